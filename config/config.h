@@ -1,0 +1,34 @@
+// The configuration record and the file ZORVAN.CFG: four DOS text lines (fossil flag, editor,
+// tagger mode, send directory), read by both programs and written by the shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Config {
+  bool UseFossil = false;
+  std::string EditorPath;
+  int16_t TaggerMode = 1;
+  std::string SendDir;
+};
+
+// Global state of each program.
+extern Config config;
+extern std::string ConfigFileName;  // "ZORVAN.CFG", relative to the current directory
+extern std::string SendListName;
+
+// The shell's reader: SendListName from the first argument (else "Send.lst"), then the four
+// lines; when the file cannot be opened the configuration dialog runs instead.
+void LoadConfig();
+
+// The tagger's reader: SendListName from the first argument (else "Send.Lst"); TaggerMode
+// and SendDir from lines 3 and 4. Returns false (ConfigMissing) when the file cannot be
+// opened.
+bool LoadTaggerConfig();
+
+// The shell's writer: the four lines from `config`, the editor expanded when it exists.
+// Replaces the file whole or not at all; returns a DOS error (0 when written).
+int SaveConfig();
+
+// The text of line 2 as SaveConfig writes it.
+std::string SavedEditorPath(const std::string& editor_path);

@@ -1,0 +1,201 @@
+// DOS services over the host file system: drives, current directories, paths, directory
+// search, attributes, text files, error numbers, environment and the program search.
+//
+// Everything above platform/ sees DOS semantics only: paths like C:\UP\GAME.ZIP, upper-case
+// names, attribute bits and DOS error numbers. The drive map (ZORVAN_DRIVES, "C=/;D=/srv")
+// ties each drive letter to a host folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// DOS error numbers. 0 means success.
+enum Error : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kReadFault = 100,
+  kWriteFault = 101,
+  kFileNotOpen = 103,
+};
+
+// Attribute bits of a directory entry.
+constexpr uint8_t kReadOnly = 0x01;
+constexpr uint8_t kHidden = 0x02;
+constexpr uint8_t kSystem = 0x04;
+constexpr uint8_t kVolumeLabel = 0x08;
+constexpr uint8_t kDirectory = 0x10;
+constexpr uint8_t kArchive = 0x20;
+constexpr uint8_t kAnyFile = 0x3F;
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+// Reads ZORVAN_DRIVES (unset: "C=/"), expresses the host working folder on the drive whose
+// folder is its longest prefix, and keeps the command-line arguments. Returns false with a
+// one-line reason when the working folder lies on no drive.
+bool StartUp(int argc, char** argv, std::string* error);
+
+// The same from explicit values; tests mount temporary folders as drives this way.
+// `drives` uses the ZORVAN_DRIVES syntax; `host_cwd` is a host folder.
+bool MountDrives(const std::string& drives, const std::string& host_cwd, std::string* error);
+
+// Command-line arguments: ParamCount() of them, ParamStr(1) .. ParamStr(ParamCount());
+// ParamStr of a missing index is empty.
+int ParamCount();
+std::string ParamStr(int index);
+void SetParams(const std::vector<std::string>& params);
+
+// ---- Drives and current directories -------------------------------------------------------
+
+char CurrentDrive();  // 'C'
+// The current directory of the current drive as DOS reports it: "C:\HOME\ANN\BBS", a root as
+// "C:\". Never longer than 255 characters' worth of path is expected by callers.
+std::string CurrentDir();
+// Current directory of `drive` ('C'), same form; empty when the drive is not mapped.
+std::string CurrentDirOf(char drive);
+
+// "A leading drive letter and colon selects that drive as well as the directory; a name of
+// only a drive letter and colon selects the drive; an empty name changes nothing and counts
+// as success." On failure nothing changes. Returns a DOS error.
+int ChangeDir(const std::string& path);
+
+// ---- Paths --------------------------------------------------------------------------------
+
+// Resolves a DOS path to a host path: drive, "\" or "/" separators, relative to the drive's
+// current directory, "." and ".." never above the root, each component matched without
+// regard to case (exact match first, else the first in byte order), a trailing dot meaning
+// "no extension". Components that do not exist keep their letters as typed. Returns a DOS
+// error (15 for an unmapped drive, 3 for a missing directory on the way).
+int ResolvePath(const std::string& dos_path, std::string* host_path);
+
+// Full-path expansion: drive letter and colon, the absolute directory (the drive's current
+// directory for a relative path), "." and ".." resolved, the whole upper-cased, at most 79
+// characters. Works on the text; the file need not exist.
+std::string FullPath(const std::string& dos_path);
+
+// A host folder as a DOS path on the drive whose folder is its longest prefix ("C:\USR\BIN");
+// empty when no drive holds it.
+std::string HostToDos(const std::string& host_path);
+
+// Letters a-z to A-Z, every other character unchanged.
+std::string UpCase(std::string text);
+
+// Name part (after the last "\" or ":") and extension (after the last "." of the name part,
+// at most 3 characters, without the dot).
+std::string NamePart(const std::string& path);
+std::string ExtensionPart(const std::string& path);
+
+// ---- Files --------------------------------------------------------------------------------
+
+int MakeDir(const std::string& path);
+int Erase(const std::string& path);
+int GetFileAttr(const std::string& path, uint8_t* attr);
+int GetFileSize(const std::string& path, int32_t* size);
+int RenameFile(const std::string& from, const std::string& to);
+
+// "A name exists when a directory search for it with all attributes finds an entry": a
+// directory counts, a pattern counts when it matches something.
+bool Exists(const std::string& name);
+
+// ---- Directory search ---------------------------------------------------------------------
+
+struct SearchRec {
+  std::string name;   // upper-cased host name, never cut
+  uint8_t attr = 0;   // attribute bits
+  uint32_t time = 0;  // packed DOS date (high word) and time (low word)
+  int32_t size = 0;   // bytes, at most 2147483647
+};
+
+// DOS wildcard match of one name against one pattern without directory: "?" one character,
+// "*" any run, "*.*" every name; without regard to case.
+bool WildMatch(std::string_view pattern, std::string_view name);
+
+// Searches `pattern` (optional drive and directory, wildcards in the last component) with the
+// attribute set `attrs`. "An entry with the hidden, system or directory bit is returned only
+// when the search asks for that bit." "." and ".." come in every directory except a drive's
+// root. Results in byte order of the host names. Returns kOk with at least one entry, or a
+// DOS error: 18 when nothing matches, 3 when the directory does not exist, 15 bad drive.
+int FindFiles(const std::string& pattern, uint8_t attrs, std::vector<SearchRec>* out);
+
+// Calls `each` for every match as FindFiles would list it, without building a vector.
+int ForEachFile(const std::string& pattern, uint8_t attrs,
+                const std::function<void(const SearchRec&)>& each);
+
+// ---- Text files ---------------------------------------------------------------------------
+
+// A DOS text file. Lines end at CR LF, CR or LF when read, and with CR LF when written;
+// character 26 ends the file; a string read is at most 255 characters and the rest of a
+// longer line is skipped. Reading past the end gives empty strings and 0, no error.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  int OpenRead(const std::string& path);  // Reset
+  int Create(const std::string& path);    // Rewrite: an existing file is emptied
+  int Append(const std::string& path);    // Append: writes over a character 26 at the end
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // ReadLn into a string: the line (at most 255 characters), then past its line end.
+  std::string ReadLine();
+  // Read of an integer: skip characters up to 32 (line ends too), an optional sign or "$"
+  // for hex, digits; the first other character stops it. When the first character after the
+  // skipped ones is no digit, the result is 0 and that character is consumed. Then the rest
+  // of the line is skipped (ReadLn).
+  int16_t ReadNumberLine();
+  bool Eof();
+
+  int Write(std::string_view text);
+  int WriteLine(std::string_view text);  // text + CR LF
+
+  int LastError() const { return error_; }
+
+ private:
+  int Fill();
+  int Peek();
+  int Get();
+  int FlushOut();
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool eof_ = false;
+  int error_ = 0;
+  std::string buf_;
+  size_t pos_ = 0;
+};
+
+// ---- Checked operations -------------------------------------------------------------------
+
+// Restores the terminal (through the hook the terminal layer installs), writes
+// "Runtime error: NNN" on a new line and ends the program with exit code NNN.
+[[noreturn]] void RuntimeError(int code);
+void SetRestoreHook(std::function<void()> hook);
+// Runs the restore hook once (also used on hang-up and SIGTERM).
+void RestoreTerminal();
+
+// ---- Environment and programs -------------------------------------------------------------
+
+// The variable's value, its name matched without regard to case. PATH comes back in DOS
+// form: ";"-separated DOS paths of the host folders that lie on a mapped drive.
+std::string GetEnv(const std::string& name);
+
+// Program search: a name without drive or directory is looked for in the current directory,
+// then in each directory of PATH in order; a name with a directory only where it points.
+// Host rule: "NAME.EXE" or "NAME.COM" is also found as an executable host file "name"
+// without extension (any case); ".BAT" only by its own name. The result is a DOS path
+// (upper-cased) of at most 79 characters, or empty.
+std::string FindProgram(const std::string& name);
+
+}  // namespace dos

@@ -1,0 +1,77 @@
+// Turns terminal bytes into DOS key events and mouse reports. Time is an argument, so the
+// lone-ESC delay is tested without sleeping.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace term {
+
+// A BIOS keystroke: ordinary keys have ch != 0 (code page 437) and their scan code; extended
+// keys have ch == 0 and the scan code (F1 = 0x3B, Up = 0x48, Alt-T = 0x14, F11 = 0x85).
+struct KeyEvent {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool extended() const { return ch == 0; }
+};
+
+// One xterm SGR mouse report, 1-based cell.
+struct MouseReport {
+  int col = 1;
+  int row = 1;
+  int button = 3;  // 0 left, 1 middle, 2 right, 3 none (motion without a button)
+  bool press = false;
+  bool release = false;
+  bool motion = false;
+  int wheel = 0;  // -1 up, +1 down
+};
+
+struct InputEvent {
+  enum Kind { kKey, kMouse } kind = kKey;
+  KeyEvent key;
+  MouseReport mouse;
+};
+
+// Lone ESC becomes an ESC key after this many milliseconds without a following byte.
+constexpr int kEscDelayMs = 50;
+
+class InputDecoder {
+ public:
+  // Adds bytes that arrived at `now_ms`.
+  void Feed(std::string_view bytes, uint64_t now_ms);
+  // Lets time pass: a pending lone ESC older than kEscDelayMs becomes an ESC key.
+  void Tick(uint64_t now_ms);
+  // The next decoded event, if any.
+  bool Next(InputEvent* event);
+  bool HasEvent() const { return !events_.empty(); }
+  // Milliseconds from `now_ms` until a pending ESC resolves; -1 when none is pending.
+  int MsUntilDeadline(uint64_t now_ms) const;
+
+ private:
+  void Decode(bool flush_escape);
+
+  std::string pending_;
+  uint64_t pending_since_ = 0;
+  std::deque<InputEvent> events_;
+};
+
+// The terminal sequence table (data): escape sequence -> DOS key. Exposed for tests.
+struct KeySequence {
+  const char* bytes;
+  KeyEvent key;
+};
+const KeySequence* KeySequences(size_t* count);
+
+// Code page 437 to Unicode, one entry per byte (0x00-0x1F are the glyphs, as the screen shows
+// them), and the reverse for typed characters (0 when there is none).
+extern const char32_t kCp437ToUnicode[256];
+uint8_t UnicodeToCp437(char32_t c);
+// An ASCII stand-in for a non-UTF-8 locale ('+', '-', '|' for frames).
+char Cp437ToAscii(uint8_t c);
+// Converts UTF-8 text to code page 437 bytes ('?' for characters it lacks).
+std::string Utf8ToCp437(std::string_view utf8);
+std::string Cp437ToUtf8(std::string_view cp437);
+
+}  // namespace term
