@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ constexpr int kCols = 80;
 constexpr int kRows = 25;
 
 struct Cell {
-  uint8_t ch = ' ';    // code page 437
+  uint8_t ch = ' ';     // code page 437
   uint8_t attr = 0x07;  // background * 16 + foreground (bit 7: blink)
   bool operator==(const Cell&) const = default;
 };
@@ -74,7 +75,8 @@ class MemoryBackend : public Backend {
   void Resume() override { ++resumes_; }
   void Shutdown() override { shut_down_ = true; }
 
-  // Scripted input: each Push is one arrival of bytes.
+  // Scripted input: each Push is one arrival of bytes. An empty chunk is a pause: that wait
+  // ends with nothing, as when its timeout runs out.
   void Push(std::string bytes) { pending_.push_back(std::move(bytes)); }
   void PushGone() { gone_after_input_ = true; }
   bool InputLeft() const { return !pending_.empty(); }
@@ -99,15 +101,19 @@ class MemoryBackend : public Backend {
   bool shut_down() const { return shut_down_; }
   // Called whenever WaitInput finds no scripted input left (tests use it to stop a loop).
   void OnIdle(std::function<void()> f);
+  // Called with the wait's timeout whenever WaitInput returns without bytes (a pause or no
+  // input left); tests let their fake clock run on by it.
+  void OnTimeout(std::function<void(int timeout_ms)> f);
 
  private:
   std::vector<Cell> cells_;
-  std::vector<std::string> pending_;
+  std::deque<std::string> pending_;
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
   int bells_ = 0, flushes_ = 0, suspends_ = 0, resumes_ = 0, cells_written_ = 0;
   bool mouse_ = false, colour_ = true, shut_down_ = false, gone_after_input_ = false;
   std::function<void()> on_idle_;
+  std::function<void(int)> on_timeout_;
 };
 
 }  // namespace term
