@@ -1,0 +1,186 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+std::string RenderTail(const Command& command, bool cut) {
+  std::string tail = command.lead + command.program;
+  for (const Arg& arg : command.args) tail += arg.before + arg.text;
+  if (command.output_to_nul) tail += " >NUL";
+  if (cut && tail.size() > 255) tail.resize(255);
+  return tail;
+}
+
+// SIGINT and SIGQUIT belong to the child while it runs; the parent ignores them.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int_);
+    sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~IgnoreInterrupts() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_quit_ {};
+};
+
+// The host path of a program given as a DOS path; empty when it cannot be resolved.
+std::string HostProgram(const std::string& dos_path) {
+  std::string host;
+  if (ResolvePath(dos_path, &host) != kOk) return {};
+  return host;
+}
+
+ProcessRunner* current_runner = nullptr;
+
+SystemRunner& DefaultRunner() {
+  static SystemRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+Command MakeCommand(std::string program, std::vector<std::string> args) {
+  Command command;
+  command.program = std::move(program);
+  for (std::string& text : args) command.args.push_back(Arg{std::move(text)});
+  return command;
+}
+
+std::string Tail(const Command& command) {
+  return RenderTail(command, command.cut_at_255);
+}
+
+int SystemRunner::Run(const Command& command) {
+  const std::string comspec = GetEnv("COMSPEC");
+  if (!comspec.empty()) {
+    // The interpreter gets the whole parameter string as one argument. The child is given
+    // the names whole; only the string shown and recorded is cut.
+    const std::string host = HostProgram(comspec);
+    if (host.empty()) return -1;
+    return Spawn({host, RenderTail(command, false)}, false);
+  }
+  // Built-in interpreter: find the program, hand each piece over as one argument.
+  const std::string found = FindProgram(command.program);
+  if (found.empty()) {
+    if (screen_.say) screen_.say("Bad command or file name");
+    return -1;
+  }
+  const std::string host = HostProgram(found);
+  if (host.empty()) return -1;
+  std::vector<std::string> argv;
+  if (UpCase(ExtensionPart(found)) == "BAT") argv.push_back("/bin/sh");
+  argv.push_back(host);
+  for (const Arg& arg : command.args) argv.push_back(arg.text);
+  return Spawn(argv, command.output_to_nul);
+}
+
+int SystemRunner::RunInteractiveShell() {
+  const std::string comspec = GetEnv("COMSPEC");
+  std::string program;
+  if (!comspec.empty()) {
+    program = HostProgram(comspec);
+    if (program.empty()) return -1;
+  } else {
+    program = GetEnv("SHELL");
+    if (program.empty()) program = "/bin/sh";
+  }
+  return Spawn({program}, false);
+}
+
+int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul) {
+  std::vector<char*> cargv;
+  for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t empty;
+  sigemptyset(&empty);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output_to_nul) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+
+  if (screen_.suspend) screen_.suspend();
+  int result = -1;
+  {
+    IgnoreInterrupts guard;
+    pid_t pid = 0;
+    const bool bare = argv[0].find('/') == std::string::npos;
+    const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
+                        : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
+    if (rc == 0) {
+      int status = 0;
+      pid_t waited;
+      do {
+        waited = waitpid(pid, &status, 0);
+      } while (waited < 0 && errno == EINTR);
+      if (waited == pid) {
+        if (WIFEXITED(status))
+          result = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+          result = 128 + WTERMSIG(status);
+      }
+    }
+  }
+  if (screen_.resume) screen_.resume();
+
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  return result;
+}
+
+int FakeRunner::Run(const Command& command) {
+  commands.push_back(command);
+  tails.push_back(Tail(command));
+  return on_run ? on_run(command) : 0;
+}
+
+int FakeRunner::RunInteractiveShell() {
+  ++shells;
+  return on_shell ? on_shell() : 0;
+}
+
+ProcessRunner& GetRunner() {
+  return current_runner ? *current_runner : DefaultRunner();
+}
+
+void SetRunner(ProcessRunner* runner) {
+  current_runner = runner;
+}
+
+void SetChildScreen(ChildScreen screen) {
+  DefaultRunner().SetScreen(std::move(screen));
+}
+
+}  // namespace dos

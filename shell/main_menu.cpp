@@ -1,0 +1,189 @@
+// The main menu: its layout, the clock, the hot keys and the mouse hot cells.
+#include <string>
+
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct MenuItem {
+  enum Op { kFillBox, kWriteCenter, kWriteAt } op;
+  int x1, y1, x2, y2;  // WriteAt: (x1,y1); WriteCenter: row y1
+  int fg, bg;
+  int style;
+  const char* text;
+};
+
+const std::string kMenuTitle = std::string(" ") + kVersionText + " ";
+
+// Drawn in this order; the section headings overwrite the top line of their box.
+const MenuItem kMainMenu[] = {
+    {MenuItem::kFillBox, 1, 1, 80, 25, 15, 1, 1, nullptr},
+    {MenuItem::kWriteCenter, 0, 1, 0, 0, 15, 4, 0, nullptr},  // the title
+    {MenuItem::kFillBox, 7, 3, 45, 13, 7, 1, 1, nullptr},
+    {MenuItem::kWriteAt, 14, 3, 0, 0, 7, 4, 0, "   File List Management  "},
+    {MenuItem::kWriteAt, 9, 5, 0, 0, 15, 1, 0, "[T] Tag files for Uploading"},
+    {MenuItem::kWriteAt, 9, 7, 0, 0, 15, 1, 0, "[A] Add file to Tagged file List"},
+    {MenuItem::kWriteAt, 9, 9, 0, 0, 15, 1, 0, "[E] Edit File List"},
+    {MenuItem::kWriteAt, 9, 11, 0, 0, 15, 1, 0, "[K] Kill File List "},
+    {MenuItem::kFillBox, 7, 15, 45, 23, 7, 1, 1, nullptr},
+    {MenuItem::kWriteAt, 12, 15, 0, 0, 7, 4, 0, " File Description Utilities  "},
+    {MenuItem::kWriteAt, 9, 17, 0, 0, 15, 1, 0, "[F] Description - FILE_ID.DIZ"},
+    {MenuItem::kWriteAt, 9, 19, 0, 0, 15, 1, 0, "[S] Description - DESC.SDI"},
+    {MenuItem::kWriteAt, 9, 21, 0, 0, 15, 1, 0, "[O] RBBS style DOZ Descriptions"},
+    {MenuItem::kFillBox, 54, 4, 71, 12, 14, 0, 2, nullptr},
+    {MenuItem::kWriteAt, 55, 4, 0, 0, 14, 0, 0, " Online Hot/Key "},
+    {MenuItem::kWriteAt, 56, 6, 0, 0, 14, 0, 0, "ESC = Exit"},
+    {MenuItem::kWriteAt, 56, 8, 0, 0, 14, 0, 0, "F2  = Shell"},
+    {MenuItem::kWriteAt, 56, 10, 0, 0, 14, 0, 0, "F4  = HS/Link"},
+    {MenuItem::kFillBox, 51, 15, 75, 23, 7, 1, 1, nullptr},
+    {MenuItem::kWriteAt, 55, 15, 0, 0, 7, 4, 0, " Configuration  "},
+    {MenuItem::kWriteAt, 53, 18, 0, 0, 15, 1, 0, "[C] Configure HS/Link"},
+    {MenuItem::kWriteAt, 53, 20, 0, 0, 15, 1, 0, "[H] Configure Zorvan"},
+};
+
+void Quit() {
+  QuitRequested = true;
+}
+void AddFileDescriptions() {
+  AddDescriptions(1);
+}
+void AddSdiDescriptions() {
+  AddDescriptions(0);
+}
+
+using MenuCommand = void (*)();
+
+struct HotKey {
+  int code;
+  MenuCommand command;
+};
+
+// Letters in either case.
+const HotKey kHotKeys[] = {
+    {'T', StartTagger},
+    {'t', StartTagger},
+    {'A', AddToSendList},
+    {'a', AddToSendList},
+    {'E', EditSendList},
+    {'e', EditSendList},
+    {'K', KillSendList},
+    {'k', KillSendList},
+    {'F', AddFileDescriptions},
+    {'f', AddFileDescriptions},
+    {'S', AddSdiDescriptions},
+    {'s', AddSdiDescriptions},
+    {'O', MakeDozDescriptions},
+    {'o', MakeDozDescriptions},
+    {'C', StartHsConfig},
+    {'c', StartHsConfig},
+    {'H', RunConfigDialog},
+    {'h', RunConfigDialog},
+    {27, Quit},            // ESC
+    {188, RunDosShell},    // F2
+    {190, StartTransfer},  // F4
+    {201, StartTransfer},  // PgUp
+    {209, StartTransfer},  // PgDn
+};
+
+struct HotCell {
+  int col, row;
+  MenuCommand command;
+};
+
+// The letter inside the brackets, or the first letter of a hot-key line.
+const HotCell kHotCells[] = {
+    {10, 5, StartTagger},          {10, 7, AddToSendList},
+    {10, 9, EditSendList},         {10, 11, KillSendList},
+    {10, 17, AddFileDescriptions}, {10, 19, AddSdiDescriptions},
+    {10, 21, MakeDozDescriptions}, {56, 6, Quit},
+    {56, 8, RunDosShell},          {56, 10, StartTransfer},
+    {54, 18, StartHsConfig},       {54, 20, RunConfigDialog},
+};
+
+constexpr int kLeftButton = 1;
+constexpr int kFirstColumn = 10;
+constexpr int kLastColumn = 56;
+
+// Set after a child: a button down from before counts only once it was seen released.
+bool buttons_held = false;
+
+}  // namespace
+
+void DrawMainMenu() {
+  ClearScreen();
+  for (const MenuItem& item : kMainMenu) {
+    switch (item.op) {
+      case MenuItem::kFillBox:
+        FillBox(item.x1, item.y1, item.x2, item.y2, item.fg, item.bg, item.style);
+        break;
+      case MenuItem::kWriteCenter:
+        WriteCenter(item.y1, item.fg, item.bg, item.text ? item.text : kMenuTitle);
+        break;
+      case MenuItem::kWriteAt:
+        WriteAt(item.x1, item.y1, item.fg, item.bg, item.text);
+        break;
+    }
+  }
+}
+
+void PutPointerHome() {
+  if (!MousePresent()) return;
+  MouseShow();
+  MouseMoveTo(9, 5);
+  MouseColumnRange(kFirstColumn, kLastColumn);
+}
+
+void RestoreMenu() {
+  SetKeyHook(DispatchKey);
+  MenuStale = false;
+  DrawMainMenu();
+  if (MousePresent()) PutPointerHome();
+}
+
+void HandOverScreen() {
+  SetKeyHook(DoNothingKey);
+  MenuStale = true;
+}
+
+void IgnoreHeldButtons() {
+  buttons_held = true;
+}
+
+void ShowClock() {
+  if (QuitRequested) return;
+  WriteAt(55, 3, 15, 4, " " + TimeText() + " ");
+}
+
+void DispatchKey(int& key) {
+  for (const HotKey& hot : kHotKeys) {
+    if (hot.code == key) {
+      hot.command();
+      break;
+    }
+  }
+  if (MousePresent()) MouseMoveTo(10, 5);
+}
+
+void MouseIdle() {
+  // Screen mask 7700 hex, cursor mask 0008 hex: character 8 in the cell's colours.
+  MouseTextPointer(0x7700, 0x0008);
+  MouseColumnRange(kFirstColumn, kLastColumn);
+  for (;;) {
+    if (!MenuStale) ShowClock();
+    int button = 0, col = 0, row = 0;
+    MouseState(&button, &col, &row);
+    GotoXY(1, 25);
+    if (button == 0) buttons_held = false;
+    if (button == kLeftButton && !buttons_held) {
+      for (const HotCell& cell : kHotCells) {
+        if (cell.col == col && cell.row == row) {
+          cell.command();
+          break;
+        }
+      }
+    }
+    if (QuitRequested || KeyWaiting()) break;
+    IdleWait();
+  }
+}

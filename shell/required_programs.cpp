@@ -1,0 +1,47 @@
+// The start-up check that the transfer program, the configurator and the tagger can be found.
+#include <string>
+
+#include "config/config.h"
+#include "platform/dos.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct NeedLine {
+  int row;
+  const char* text;  // 75 characters each
+};
+
+const NeedLine kFossilLine = {
+    4, " FHSLINK.EXE : Needed for file Transfers.            Distribution: HSLINK. "};
+const NeedLine kNeedLines[] = {
+    {5, " HSLINK.EXE  : Needed for file Transfers.            Distribution: HSLINK. "},
+    {6, " HSCONFIG.EXE: Needed to Configure HS/Link.          Distribution: HSLINK. "},
+    {7, " ZORPIK.EXE  : Needed for tagging files with ZORVAN. Distribution: ZORVAN. "},
+};
+
+void ReportMissing(const std::string& program) {
+  Beep();
+  FillBox(1, 1, 80, 25, 15, 4, 3);
+  if (dos::Exists(ConfigFileName) && config.UseFossil)
+    WriteAt(3, kFossilLine.row, 14, 0, kFossilLine.text);
+  for (const NeedLine& line : kNeedLines) WriteAt(3, line.row, 14, 0, line.text);
+  WriteAt(30, 12, 15, 4, "Cannot find: " + program + "!");
+  WriteAt(30, 13, 15, 4, "This must be placed in  your");
+  WriteAt(30, 14, 15, 4, "path or current subdirectory.");
+  WriteAt(30, 15, 15, 4, "Consult your documentation.");
+  WriteAt(30, 17, 7, 0, "press any key to continue...");
+  QuitRequested = true;
+  GetKey();
+}
+
+}  // namespace
+
+void CheckRequiredPrograms() {
+  const std::string required[] = {config.UseFossil ? "FHSLINK.EXE" : "HSLINK.EXE", "HSCONFIG.EXE",
+                                  "ZORPIK.EXE"};
+  for (const std::string& program : required) {
+    if (dos::FindProgram(program).empty()) ReportMissing(program);
+  }
+}

@@ -1,0 +1,56 @@
+// The menu shell: its global state and the entry points of its commands.
+#pragma once
+
+#include <string>
+
+#include "platform/process.h"
+
+// ---- Shell state --------------------------------------------------------------------------
+extern std::string StartDir;  // "C:\BBS"; a root "C:\"
+extern bool QuitRequested;
+extern bool MenuStale;
+extern std::string DizSaveName;  // "FILE_ID.DIZ"
+
+// ---- Start-up, menu and dispatch ----------------------------------------------------------
+int ShellMain();
+void DrawMainMenu();
+void RestoreMenu();
+void PutPointerHome();  // show, move to (9,5), columns 10-56
+void DispatchKey(int& key);
+void MouseIdle();
+void ShowClock();
+void CheckRequiredPrograms();
+// Mouse buttons seen down from now on are ignored by the menu until they are released.
+void IgnoreHeldButtons();
+// Start of the hand-over protocol: KeyHook := do nothing, MenuStale := true.
+void HandOverScreen();
+
+// ---- Outside programs ---------------------------------------------------------------------
+extern std::string RunTitle;
+extern bool ReturnToMenu;
+// Clears the screen, draws the transfer's title bar unless ReturnToMenu, runs the command;
+// then beeps and ends the shell, or redraws the menu.
+void RunOutsideProgram(const dos::Command& command);
+// Runs a child through the program's runner; afterwards mouse buttons held from before the
+// child are ignored until they are seen released. The exit status, -1 when it did not start.
+int RunChild(const dos::Command& command);
+void StartTransfer();
+void StartHsConfig();
+void StartTagger();
+void EditFile(const std::string& file_name);
+void RunDosShell();
+void ShowTitleHeader();
+
+// ---- Send list ----------------------------------------------------------------------------
+extern bool NothingTagged;
+void AddToSendList();
+void EditSendList();
+void KillSendList();
+void ReportNothingTagged();
+
+// ---- Configuration dialog -----------------------------------------------------------------
+void RunConfigDialog();
+
+// ---- Description commands (built later; until then they do nothing visible) ---------------
+void AddDescriptions(int flag);  // 1 FILE_ID.DIZ, 0 DESC.SDI
+void MakeDozDescriptions();

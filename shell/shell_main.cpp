@@ -1,0 +1,67 @@
+#include "config/config.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+std::string StartDir;
+bool QuitRequested = false;
+bool MenuStale = false;
+std::string DizSaveName = "FILE_ID.DIZ";
+
+namespace {
+
+// The default editor: the start directory and "Q.EXE" joined by one backslash.
+std::string DefaultEditor(const std::string& dir) {
+  if (!dir.empty() && dir.back() == '\\') return dir + "Q.EXE";
+  return dir + "\\Q.EXE";
+}
+
+// Children hand the terminal over and back through the screen layer; the interpreter's own
+// messages go on the screen at the cursor.
+void InstallChildScreen() {
+  dos::SetChildScreen({.suspend = [] { SuspendScreen(); },
+                       .resume = [] { ResumeScreen(); },
+                       .say = [](const std::string& text) { WriteLine(text); }});
+}
+
+}  // namespace
+
+int ShellMain() {
+  InstallChildScreen();
+  StartDir = dos::CurrentDir();
+
+  config.UseFossil = false;
+  config.EditorPath = DefaultEditor(StartDir);
+  config.TaggerMode = 1;
+  config.SendDir = StartDir;
+
+  ConfigFileName = "ZORVAN.CFG";
+  DizSaveName = "FILE_ID.DIZ";
+  QuitRequested = false;
+  MenuStale = false;
+  ReturnToMenu = false;
+
+  LoadConfig();
+  CheckRequiredPrograms();
+
+  DrawMainMenu();
+  if (MousePresent()) PutPointerHome();
+
+  SetKeyHook(DispatchKey);
+  if (MousePresent())
+    SetIdleHook(MouseIdle);
+  else
+    SetIdleHook(ShowClock);
+
+  while (!QuitRequested) {
+    if (MenuStale) RestoreMenu();
+    GetKey();
+  }
+
+  if (MousePresent()) MouseHide();
+  ClearScreen();
+  GotoXY(1, 25);
+  Refresh();
+  return 0;
+}
