@@ -2,6 +2,7 @@
 // lone-ESC delay is tested without sleeping.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -54,6 +55,7 @@ class InputDecoder {
 
   std::string pending_;
   uint64_t pending_since_ = 0;
+  bool skipping_ = false;  // inside an overlong control sequence, until its final byte
   std::deque<InputEvent> events_;
 };
 
@@ -64,6 +66,14 @@ struct KeySequence {
 };
 const KeySequence* KeySequences(size_t* count);
 
+// The key of one byte below 0x80 typed on its own: control keys (Enter, Tab, Backspace as
+// 0x08 or 0x7F, ESC, Ctrl-letters) and printable ASCII with the scan code of its US key.
+KeyEvent KeyOfByte(uint8_t byte);
+// Scan code of the US key that types the ASCII character `ch`; 0 when there is none.
+uint8_t ScanCodeOf(uint8_t ch);
+// Scan code of Alt with the key that types `ch` (Alt-T 0x14, Alt-1 0x78); 0 when none.
+uint8_t AltScanCodeOf(uint8_t ch);
+
 // Code page 437 to Unicode, one entry per byte (0x00-0x1F are the glyphs, as the screen shows
 // them), and the reverse for typed characters (0 when there is none).
 extern const char32_t kCp437ToUnicode[256];
@@ -73,5 +83,14 @@ char Cp437ToAscii(uint8_t c);
 // Converts UTF-8 text to code page 437 bytes ('?' for characters it lacks).
 std::string Utf8ToCp437(std::string_view utf8);
 std::string Cp437ToUtf8(std::string_view cp437);
+
+// One step of UTF-8 decoding at the start of `bytes`: a code point and its length, an invalid
+// run of `length` bytes to skip, or an incomplete character that needs more bytes.
+struct Utf8Step {
+  enum Status { kIncomplete, kOk, kInvalid } status = kIncomplete;
+  size_t length = 0;
+  char32_t code = 0;
+};
+Utf8Step DecodeUtf8(std::string_view bytes);
 
 }  // namespace term
