@@ -17,6 +17,10 @@ extern Config config;
 extern std::string ConfigFileName;  // "ZORVAN.CFG", relative to the current directory
 extern std::string SendListName;
 
+// SendListName := the first command-line argument cut to 255 characters, `fallback` when
+// there is none.
+void SetSendListName(const char* fallback);
+
 // The shell's reader: SendListName from the first argument (else "Send.lst"), then the four
 // lines; when the file cannot be opened the configuration dialog runs instead.
 void LoadConfig();

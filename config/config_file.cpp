@@ -1,0 +1,85 @@
+// The configuration record, the tagger's reader and the writer shared by both programs.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "config/config.h"
+#include "platform/dos.h"
+
+Config config;
+std::string ConfigFileName = "ZORVAN.CFG";
+std::string SendListName = "Send.lst";
+
+namespace {
+
+constexpr size_t kMaxString = 255;
+
+// The name beside the configuration file that a new copy is written to before it replaces
+// the old one: same name, extension "$$$".
+std::string TempNameFor(const std::string& name) {
+  const std::string ext = dos::ExtensionPart(name);
+  std::string base = name;
+  if (!ext.empty() || (!base.empty() && base.back() == '.')) {
+    base.resize(base.size() - ext.size());
+    if (!base.empty() && base.back() == '.') base.pop_back();
+  }
+  return base + ".$$$";
+}
+
+// Moves `from` over `to` in one step: either the old file or the new one is there, never a
+// half-written one. A DOS rename refuses an existing target, so this goes to the host.
+int ReplaceFile(const std::string& from, const std::string& to) {
+  std::string host_from, host_to;
+  if (int err = dos::ResolvePath(from, &host_from)) return err;
+  if (int err = dos::ResolvePath(to, &host_to)) return err;
+  std::error_code ec;
+  std::filesystem::rename(host_from, host_to, ec);
+  return ec ? dos::kAccessDenied : dos::kOk;
+}
+
+}  // namespace
+
+void SetSendListName(const char* fallback) {
+  std::string name = dos::ParamStr(1);
+  if (name.size() > kMaxString) name.resize(kMaxString);
+  SendListName = name.empty() ? fallback : name;
+}
+
+bool LoadTaggerConfig() {
+  SetSendListName("Send.Lst");
+  ConfigFileName = "ZORVAN.CFG";
+  dos::TextFile file;
+  if (file.OpenRead(ConfigFileName) != dos::kOk) return false;
+  file.ReadLine();  // UseFossil: not the tagger's business
+  file.ReadLine();  // EditorPath: neither
+  config.TaggerMode = file.ReadNumberLine();
+  config.SendDir = file.ReadLine();
+  file.Close();
+  return true;
+}
+
+std::string SavedEditorPath(const std::string& editor_path) {
+  if (editor_path.empty()) return "";
+  const std::string full = dos::FullPath(editor_path);
+  if (dos::Exists(full)) return full;
+  // Not found: only "name.ext" as typed, so the launcher looks it up on the PATH. A name
+  // without extension keeps a trailing dot (VI.).
+  std::string name = dos::NamePart(editor_path);
+  if (name.find('.') == std::string::npos) name += '.';
+  return name;
+}
+
+int SaveConfig() {
+  const std::string temp = TempNameFor(ConfigFileName);
+  dos::TextFile file;
+  if (int err = file.Create(temp)) return err;
+  int err = file.WriteLine(config.UseFossil ? "Y" : "N");
+  if (!err) err = file.WriteLine(SavedEditorPath(config.EditorPath));
+  if (!err) err = file.WriteLine(std::to_string(config.TaggerMode));
+  if (!err) err = file.WriteLine(dos::UpCase(config.SendDir));
+  const int close_err = file.Close();
+  if (!err) err = close_err;
+  if (!err) err = ReplaceFile(temp, ConfigFileName);
+  if (err) dos::Erase(temp);
+  return err;
+}
