@@ -18,7 +18,9 @@
 // "Zorvan v1.02" with the code page 437 sharp s (E1 hex).
 inline constexpr const char* kVersionText = "Zorvan v1.02\xE1";
 
-inline uint8_t MakeAttr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + fg); }
+inline uint8_t MakeAttr(int fg, int bg) {
+  return static_cast<uint8_t>(bg * 16 + fg);
+}
 
 // ---- Start and end ------------------------------------------------------------------------
 
@@ -75,7 +77,11 @@ void Repaint();
 // Shell key codes: ordinary keys their character, extended keys 128 + scan (scan 80-8C:
 // scan + 6), mouse 128-133.
 int GetKey();
-int ReadKeyDirect();  // one key, no hooks, no mouse
+// One key, no hooks, no mouse: ordinary keys their character, extended keys as GetKey codes
+// them (keys GetKey drops as 128 + scan).
+int ReadKeyDirect();
+// The GetKey code of a keystroke; 0 for an extended key GetKey drops.
+int KeyCodeOf(term::KeyEvent key);
 bool KeyWaiting();
 bool LastKeyExtended();
 

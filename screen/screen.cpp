@@ -1,0 +1,185 @@
+// The cell buffer, drawing, refresh, start and end of the screen layer.
+#include "screen/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "screen/screen_state.h"
+
+namespace screen_internal {
+
+State& S() {
+  static State state;
+  return state;
+}
+
+}  // namespace screen_internal
+
+using namespace screen_internal;
+
+namespace {
+
+struct FrameChars {
+  uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+
+// Frame styles 0-4; 5 and above use the style number itself.
+constexpr FrameChars kFrames[] = {
+    {' ', ' ', ' ', ' ', ' ', ' '},       {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}, {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA},
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},
+};
+
+FrameChars FrameOf(int style) {
+  if (style >= 0 && style < 5) return kFrames[style];
+  uint8_t c = static_cast<uint8_t>(style);
+  return {c, c, c, c, c, c};
+}
+
+std::unique_ptr<term::Backend> owned_backend;
+
+}  // namespace
+
+void InitScreen(term::Backend* backend, dos::Clock* clock) {
+  State& s = S();
+  s = State();
+  s.backend = backend;
+  s.clock = clock;
+  s.colour = backend->HasColour();
+  ResetInput();
+  ResetMouse(backend->HasMouse());
+  SetIdleHook(DoNothingIdle);
+  SetKeyHook(DoNothingKey);
+}
+
+void StartScreen() {
+  std::string error;
+  owned_backend = term::OpenTerminal(&error);
+  if (!owned_backend) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  InitScreen(owned_backend.get(), &dos::GetClock());
+  dos::SetRestoreHook(EndScreen);
+}
+
+void EndScreen() {
+  if (S().backend) S().backend->Shutdown();
+}
+
+term::Backend* ScreenBackend() {
+  return S().backend;
+}
+
+bool ColourDisplay() {
+  return S().colour;
+}
+
+term::Cell CellAt(int col, int row) {
+  if (!OnScreen(col, row)) return term::Cell();
+  return S().cells[Index(col, row)];
+}
+
+void PutCell(int col, int row, term::Cell cell) {
+  if (OnScreen(col, row)) S().cells[Index(col, row)] = cell;
+}
+
+void Refresh() {
+  State& s = S();
+  if (!s.backend) return;
+  int pcol = 0, prow = 0;
+  uint16_t screen_mask = 0, cursor_mask = 0;
+  bool pointer = PointerOverlay(&pcol, &prow, &screen_mask, &cursor_mask);
+  bool sent = false;
+  for (int row = 1; row <= term::kRows; ++row) {
+    for (int col = 1; col <= term::kCols; ++col) {
+      int i = Index(col, row);
+      term::Cell cell = s.cells[i];
+      if (pointer && col == pcol && row == prow) {
+        // The DOS text pointer: (cell AND screen mask) XOR cursor mask on attr * 256 + char.
+        uint16_t word = static_cast<uint16_t>(cell.attr << 8 | cell.ch);
+        word = static_cast<uint16_t>((word & screen_mask) ^ cursor_mask);
+        cell = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+      }
+      if (s.shown_valid && s.shown[i] == cell) continue;
+      s.backend->WriteCell(col, row, cell);
+      s.shown[i] = cell;
+      sent = true;
+    }
+  }
+  s.shown_valid = true;
+  if (!s.cursor_sent || s.sent_col != s.cursor_col || s.sent_row != s.cursor_row ||
+      s.sent_shape != s.shape) {
+    s.backend->PlaceCursor(s.cursor_col, s.cursor_row, s.shape);
+    s.cursor_sent = true;
+    s.sent_col = s.cursor_col;
+    s.sent_row = s.cursor_row;
+    s.sent_shape = s.shape;
+    sent = true;
+  }
+  if (sent) s.backend->Flush();
+}
+
+void Repaint() {
+  S().shown_valid = false;
+  S().cursor_sent = false;
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  FrameChars f = FrameOf(style);
+  uint8_t attr = MakeAttr(fg, bg);
+  for (int x = x1 + 1; x < x2; ++x) {
+    PutCell(x, y1, {f.horizontal, attr});
+    PutCell(x, y2, {f.horizontal, attr});
+  }
+  for (int y = y1 + 1; y < y2; ++y) {
+    PutCell(x1, y, {f.vertical, attr});
+    PutCell(x2, y, {f.vertical, attr});
+  }
+  PutCell(x1, y1, {f.top_left, attr});
+  PutCell(x2, y1, {f.top_right, attr});
+  PutCell(x1, y2, {f.bottom_left, attr});
+  PutCell(x2, y2, {f.bottom_right, attr});
+}
+
+void FillBox(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  DrawBox(x1, y1, x2, y2, fg, bg, style);
+  FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fg, bg);
+}
+
+void FillRect(int x1, int y1, int x2, int y2, int fg, int bg) {
+  if (x2 > term::kCols) x2 = term::kCols;
+  uint8_t attr = MakeAttr(fg, bg);
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) PutCell(x, y, {' ', attr});
+  }
+}
+
+void ClearRow(int row, int fg, int bg) {
+  FillRect(1, row, term::kCols, row, fg, bg);
+}
+
+void WriteAttrAt(int col, int row, uint8_t attr, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    PutCell(col + static_cast<int>(i), row, {static_cast<uint8_t>(text[i]), attr});
+  }
+}
+
+void WriteAt(int col, int row, int fg, int bg, const std::string& text) {
+  WriteAttrAt(col, row, MakeAttr(fg, bg), text);
+}
+
+void WriteCenter(int row, int fg, int bg, const std::string& text) {
+  WriteAt(40 - static_cast<int>(text.size()) / 2, row, fg, bg, text);
+}
+
+void WriteTyped(int col, int row, int fg, int bg, const std::string& text) {
+  // The text grows out of the column to the right, its last character first; each step is
+  // a 20 ms click and a 30 ms pause.
+  for (size_t k = 1; k <= text.size(); ++k) {
+    WriteAt(col, row, fg, bg, text.substr(text.size() - k));
+    Delay(20);
+    Delay(30);
+  }
+}

@@ -1,0 +1,56 @@
+// State shared by the screen layer's own files; nothing outside screen/ includes this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/terminal.h"
+
+namespace screen_internal {
+
+constexpr int kCells = term::kCols * term::kRows;
+
+struct State {
+  term::Backend* backend = nullptr;
+  dos::Clock* clock = nullptr;
+  std::array<term::Cell, kCells> cells;  // what the program drew
+  std::array<term::Cell, kCells> shown;  // what the backend was last sent (pointer included)
+  bool shown_valid = false;
+  int cursor_col = 1, cursor_row = 1;
+  term::CursorShape shape = term::CursorShape::kUnderline;
+  bool cursor_sent = false;
+  int sent_col = 0, sent_row = 0;
+  term::CursorShape sent_shape = term::CursorShape::kHidden;
+  bool colour = true;
+  uint8_t text_attr = 0x07;
+  int win_x1 = 1, win_y1 = 1, win_x2 = term::kCols, win_y2 = term::kRows;
+};
+
+State& S();
+
+inline int Index(int col, int row) {
+  return (row - 1) * term::kCols + (col - 1);
+}
+inline bool OnScreen(int col, int row) {
+  return col >= 1 && col <= term::kCols && row >= 1 && row <= term::kRows;
+}
+
+// keyboard.cpp
+void ResetInput();
+// Waits at most `timeout_ms` (negative: no limit, 0: no wait) for input, bounded by the
+// lone-ESC deadline, and decodes what came. A terminal that has gone ends the program.
+void Pump(int timeout_ms);
+
+// mouse.cpp
+void ResetMouse(bool present);
+void MouseReportArrived(const term::MouseReport& report);
+// Where the visible pointer stands and how it is drawn; false when it is not shown.
+bool PointerOverlay(int* col, int* row, uint16_t* screen_mask, uint16_t* cursor_mask);
+// GetKey's look at the mouse: 133, 132, 128-131 or 0.
+int MouseEventCode();
+// Forgets presses not yet seen (after a child program had the terminal).
+void ForgetMousePresses();
+
+}  // namespace screen_internal
