@@ -171,6 +171,7 @@ void MouseIdle() {
   MouseColumnRange(kFirstColumn, kLastColumn);
   for (;;) {
     if (!MenuStale) ShowClock();
+    KeyWaiting();  // takes in what arrived, so the mouse state is that of this moment
     int button = 0, col = 0, row = 0;
     MouseState(&button, &col, &row);
     GotoXY(1, 25);

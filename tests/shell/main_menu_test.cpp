@@ -1,0 +1,194 @@
+#include <string>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using MenuTest = ShellTest;
+
+TEST_F(MenuTest, MainMenuMatchesItsLayoutCellByCell) {
+  DrawMainMenu();
+  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+}
+
+TEST_F(MenuTest, ClockAboveTheHotKeyBox) {
+  struct TestCase {
+    int hour, minute, second;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {13, 5, 0, "  1:05:00 p.m. "},
+      {0, 10, 0, " 24:10:00 a.m. "},
+      {9, 5, 7, " 9:05:07 a.m. "},
+  };
+  for (const TestCase& c : cases) {
+    DrawMainMenu();
+    clock_.SetTime(c.hour, c.minute, c.second);
+    ShowClock();
+    Refresh();
+    EXPECT_EQ(backend_.TextAt(55, 3, c.expected.size()), c.expected) << c.hour;
+    EXPECT_EQ(backend_.At(55, 3).attr, 0x4F);
+    EXPECT_EQ(backend_.At(55 + c.expected.size() - 1, 3).attr, 0x4F);
+  }
+}
+
+TEST_F(MenuTest, ClockStandsStillOnceQuitting) {
+  DrawMainMenu();
+  Refresh();
+  const std::string before = backend_.Dump();
+  QuitRequested = true;
+  ShowClock();
+  Refresh();
+  EXPECT_EQ(backend_.Dump(), before);
+}
+
+// What a key did: the parameter string the interpreter got, "shell", "quit" or "".
+std::string Outcome(const dos::FakeRunner& runner) {
+  if (runner.shells > 0) return "shell";
+  if (!runner.tails.empty()) return runner.tails.back();
+  if (QuitRequested) return "quit";
+  return "";
+}
+
+TEST_F(MenuTest, HotKeys) {
+  struct TestCase {
+    int key;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {'t', "/C ZORPIK.EXE Send.lst"},
+      {'T', "/C ZORPIK.EXE Send.lst"},
+      {'c', " /C HSCONFIG.EXE"},
+      {'C', " /C HSCONFIG.EXE"},
+      {190, "/C HSLINK.EXE @Send.lst"},  // F4
+      {201, "/C HSLINK.EXE @Send.lst"},  // PgUp
+      {209, "/C HSLINK.EXE @Send.lst"},  // PgDn
+      {188, "shell"},                    // F2
+      {27, "quit"},                      // ESC
+      {'x', ""},
+      {'X', ""},
+      {'q', ""},
+      {13, ""},
+      {187, ""},  // F1
+      {128, ""},
+      {129, ""},
+      {130, ""},
+      {131, ""},
+      {132, ""},
+      {133, ""},  // mouse codes
+  };
+  for (const TestCase& c : cases) {
+    runner_ = dos::FakeRunner();
+    QuitRequested = false;
+    DrawMainMenu();
+    Refresh();
+    const std::string menu = backend_.Dump();
+    int key = c.key;
+    DispatchKey(key);
+    Refresh();
+    EXPECT_EQ(Outcome(runner_), c.expected) << "key " << c.key;
+    EXPECT_EQ(runner_.commands.size() + runner_.shells,
+              c.expected.empty() || c.expected == "quit" ? 0u : 1u)
+        << "key " << c.key;
+    if (c.expected.empty()) EXPECT_EQ(backend_.Dump(), menu) << "key " << c.key;
+  }
+}
+
+TEST_F(MenuTest, AnyKeyPutsThePointerOnTheTagLine) {
+  OpenScreen(true);
+  MouseColumnRange(1, 80);
+  MouseMoveTo(30, 20);
+  int key = 'x';
+  DispatchKey(key);
+  int button = 0, col = 0, row = 0;
+  MouseState(&button, &col, &row);
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 5);
+}
+
+TEST_F(MenuTest, PointerHomeIsTheTagLetter) {
+  OpenScreen(true);
+  PutPointerHome();
+  int button = 0, col = 0, row = 0;
+  MouseState(&button, &col, &row);
+  // Moved to (9,5), then held inside columns 10-56.
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 5);
+}
+
+class HotCellTest : public ShellTest {
+ protected:
+  // Runs MouseIdle over the scripted reports; the loop ends once the input is used up.
+  void Idle(const std::vector<std::string>& reports) {
+    OpenScreen(true);
+    DrawMainMenu();
+    PutPointerHome();
+    for (const std::string& r : reports) backend_.Push(r);
+    backend_.OnIdle([] { QuitRequested = true; });
+    MouseIdle();
+    backend_.OnIdle(nullptr);
+  }
+};
+
+TEST_F(HotCellTest, LeftButtonOnAHotCell) {
+  struct TestCase {
+    std::vector<std::string> reports;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {{Mouse(0, 10, 5)}, "/C ZORPIK.EXE Send.lst"},
+      {{Mouse(0, 11, 5)}, ""},
+      {{Mouse(0, 10, 6)}, ""},
+      {{Mouse(0, 9, 4)}, ""},
+      {{Mouse(2, 10, 5)}, ""},                    // right button
+      {{Mouse(0, 10, 5) + Mouse(2, 10, 5)}, ""},  // both buttons
+      {{Mouse(0, 56, 10)}, "/C HSLINK.EXE @Send.lst"},
+      {{Mouse(0, 54, 18)}, " /C HSCONFIG.EXE"},
+      {{Mouse(0, 56, 8)}, "shell"},
+      {{Mouse(0, 56, 6)}, "quit"},
+      // The pointer stays inside columns 10-56.
+      {{Mouse(0, 3, 5)}, "/C ZORPIK.EXE Send.lst"},
+      {{Mouse(0, 75, 10)}, "/C HSLINK.EXE @Send.lst"},
+  };
+  for (const TestCase& c : cases) {
+    runner_ = dos::FakeRunner();
+    QuitRequested = false;
+    Idle(c.reports);
+    EXPECT_EQ(Outcome(runner_), c.expected) << c.reports[0];
+  }
+}
+
+TEST_F(HotCellTest, ButtonHeldThroughAChildStartsItOnce) {
+  // The release is lost while the tagger has the terminal; later passes see the button down.
+  Idle({Mouse(0, 10, 5), "", "", ""});
+  EXPECT_EQ(runner_.commands.size(), 1u);
+}
+
+TEST_F(HotCellTest, ClickAfterTheReleaseStartsAgain) {
+  Idle({Mouse(0, 10, 5), "", Mouse(0, 10, 5, false), "", Mouse(0, 10, 5)});
+  EXPECT_EQ(runner_.commands.size(), 2u);
+}
+
+TEST_F(HotCellTest, CursorWaitsBottomLeft) {
+  Idle({""});
+  Refresh();
+  EXPECT_EQ(backend_.cursor_col(), 1);
+  EXPECT_EQ(backend_.cursor_row(), 25);
+}
+
+TEST_F(MenuTest, HandOverDetachesTheKeysUntilTheMenuIsRestored) {
+  HandOverScreen();
+  EXPECT_TRUE(MenuStale);
+  backend_.Push("t");
+  GetKey();
+  EXPECT_TRUE(runner_.commands.empty());
+  RestoreMenu();
+  EXPECT_FALSE(MenuStale);
+  Refresh();
+  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+  backend_.Push("t");
+  GetKey();
+  EXPECT_EQ(runner_.commands.size(), 1u);
+}
+
+}  // namespace

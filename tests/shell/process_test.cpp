@@ -1,0 +1,124 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+class RunnerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    out_ = (root_ / "argv.out").string();
+    // Records its arguments (NUL-separated) and where its output goes, ends with 3.
+    const std::string rec = "#!/bin/sh\n: > '" + out_ + "'\nfor a in \"$@\"; do printf '%s\\0' " +
+                            "\"$a\" >> '" + out_ + "'; done\nreadlink /proc/$$/fd/1 > '" + out_ +
+                            ".fd1'\nexit 3\n";
+    MakeFile("rec.bat", rec);
+    MakeFile("rec2", rec);
+    runner_real_.SetScreen({.suspend = [this] { ++suspends_; },
+                            .resume = [this] { ++resumes_; },
+                            .say = [this](const std::string& t) { said_.push_back(t); }});
+  }
+
+  std::vector<std::string> Recorded() {
+    std::ifstream in(out_, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> args;
+    size_t start = 0;
+    for (size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)
+      args.push_back(all.substr(start, nul - start));
+    return args;
+  }
+
+  std::string StdoutOfChild() {
+    std::ifstream in(out_ + ".fd1");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+
+  std::string out_;
+  dos::SystemRunner runner_real_;
+  int suspends_ = 0, resumes_ = 0;
+  std::vector<std::string> said_;
+};
+
+const std::string kNasty = "my file > out.txt | cat & touch pwned ; rm -f x 'q' \"d\" $(id) `id`";
+
+TEST_F(RunnerTest, EveryPieceReachesTheChildAsOneArgument) {
+  const char* programs[] = {"REC.BAT", "REC2.EXE"};
+  for (const char* program : programs) {
+    std::filesystem::remove(out_);
+    const int status = runner_real_.Run(dos::MakeCommand(program, {kNasty, "@Send.lst"}));
+    EXPECT_EQ(status, 3) << program;
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{kNasty, "@Send.lst"})) << program;
+    EXPECT_NE(StdoutOfChild(), "/dev/null") << program;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "out.txt"));
+  EXPECT_EQ(suspends_, 2);
+  EXPECT_EQ(resumes_, 2);
+  EXPECT_TRUE(said_.empty());
+}
+
+TEST_F(RunnerTest, OutputToTheNullDevice) {
+  dos::Command command = dos::MakeCommand("REC.BAT", {"e"});
+  command.output_to_nul = true;
+  EXPECT_EQ(dos::Tail(command), "/C REC.BAT e >NUL");
+  runner_real_.Run(command);
+  EXPECT_EQ(StdoutOfChild(), "/dev/null");
+}
+
+TEST_F(RunnerTest, ProgramNotFound) {
+  EXPECT_EQ(runner_real_.Run(dos::MakeCommand("NOSUCH.EXE", {"x"})), -1);
+  EXPECT_EQ(said_, std::vector<std::string>{"Bad command or file name"});
+  EXPECT_EQ(suspends_, 0);
+}
+
+TEST_F(RunnerTest, ComspecGetsTheWholeTailAsOneArgument) {
+  setenv("CoMsPeC", "C:\\REC2", 1);
+  dos::Command command = dos::MakeCommand("HSCONFIG.EXE");
+  command.lead = " /C ";
+  EXPECT_EQ(runner_real_.Run(command), 3);
+  EXPECT_EQ(Recorded(), std::vector<std::string>{" /C HSCONFIG.EXE"});
+  EXPECT_EQ(runner_real_.Run(dos::MakeCommand("ZORPIK.EXE", {kNasty})), 3);
+  EXPECT_EQ(Recorded(), std::vector<std::string>{"/C ZORPIK.EXE " + kNasty});
+  unsetenv("CoMsPeC");
+}
+
+TEST_F(RunnerTest, ComspecThatCannotStart) {
+  setenv("COMSPEC", "C:\\NOWHERE\\COMMAND.COM", 1);
+  EXPECT_EQ(runner_real_.Run(dos::MakeCommand("REC.BAT")), -1);
+  EXPECT_EQ(runner_real_.RunInteractiveShell(), -1);
+  EXPECT_TRUE(said_.empty());
+}
+
+TEST_F(RunnerTest, InteractiveShellHasNoArguments) {
+  SavedEnv shell("SHELL");
+  setenv("SHELL", (root_ / "rec2").c_str(), 1);
+  EXPECT_EQ(runner_real_.RunInteractiveShell(), 3);
+  EXPECT_TRUE(Recorded().empty());
+  std::filesystem::remove(out_);
+  setenv("COMSPEC", "C:\\REC.BAT", 1);
+  unsetenv("SHELL");
+  EXPECT_EQ(runner_real_.RunInteractiveShell(), 3);
+  EXPECT_TRUE(std::filesystem::exists(out_));
+  EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(RunnerTest, InterruptGoesToTheChildOnly) {
+  MakeFile("intr.bat", "#!/bin/sh\nkill -INT $PPID\nkill -INT $$\nexit 0\n");
+  // With /bin/sh as the .BAT runner the parent of the script is this process.
+  EXPECT_EQ(runner_real_.Run(dos::MakeCommand("INTR.BAT")), 128 + SIGINT);
+}
+
+TEST(TailTest, PiecesKeepTheirBlanks) {
+  dos::Command command = dos::MakeCommand("ARJ.EXE", {"e", "C:\\UP\\TOOLS.ARJ", "FILE_ID.DIZ"});
+  command.args.push_back({"DESC.SDI", "  "});
+  command.output_to_nul = true;
+  EXPECT_EQ(dos::Tail(command), "/C ARJ.EXE e C:\\UP\\TOOLS.ARJ FILE_ID.DIZ  DESC.SDI >NUL");
+}
+
+}  // namespace

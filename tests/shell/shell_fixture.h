@@ -1,0 +1,96 @@
+// A shell on the in-memory terminal: a temporary folder mounted as drive C: (with a BIN
+// folder on the PATH), a fake clock, a fake process runner and the shell's state reset.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "config/config.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "screen/screen.h"
+#include "shell/shell.h"
+
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char* name) : name_(name) {
+    if (const char* v = getenv(name)) value_ = v;
+  }
+  ~SavedEnv() {
+    if (value_)
+      setenv(name_, value_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zv_shell_XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::filesystem::create_directory(root_ / "bin");
+    std::string error;
+    ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), root_.string(), &error)) << error;
+    unsetenv("COMSPEC");
+    setenv("PATH", (root_ / "bin").c_str(), 1);
+    clock_.SetTime(13, 5, 0);
+    backend_.OnTimeout([this](int ms) { clock_.Advance(ms > 0 ? ms : 1000); });
+    dos::SetRunner(&runner_);
+    config = Config{};
+    config.EditorPath = "C:\\Q.EXE";
+    ConfigFileName = "ZORVAN.CFG";
+    SendListName = "Send.lst";
+    QuitRequested = false;
+    MenuStale = false;
+    ReturnToMenu = false;
+    RunTitle.clear();
+    OpenScreen(false);
+  }
+
+  void TearDown() override {
+    dos::SetRunner(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  void OpenScreen(bool mouse) {
+    backend_.SetMouse(mouse);
+    InitScreen(&backend_, &clock_);
+  }
+
+  // A file under the mounted folder (made executable for stand-in programs).
+  void MakeFile(const std::string& rel, const std::string& text = "#!/bin/sh\n") {
+    std::ofstream(root_ / rel) << text;
+    std::filesystem::permissions(root_ / rel, std::filesystem::perms::owner_all);
+  }
+
+  std::string Golden(const std::string& name) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // An SGR mouse report: button 0 left, 2 right; press or release.
+  static std::string Mouse(int button, int col, int row, bool press = true) {
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
+           std::to_string(row) + (press ? "M" : "m");
+  }
+
+  std::filesystem::path root_;
+  SavedEnv saved_path_{"PATH"};
+  SavedEnv saved_comspec_{"COMSPEC"};
+  term::MemoryBackend backend_;
+  dos::FakeClock clock_;
+  dos::FakeRunner runner_;
+};

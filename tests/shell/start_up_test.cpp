@@ -1,0 +1,176 @@
+#include <string>
+#include <vector>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+const char* kCfg = "0\r\nC:\\Q.EXE\r\n1\r\nC:\\\r\n";
+const char* kFossilCfg = "1\r\nC:\\Q.EXE\r\n1\r\nC:\\\r\n";
+
+class StartUpTest : public ShellTest {
+ protected:
+  // Stand-ins in C:\BIN for the named programs.
+  void Install(const std::vector<std::string>& programs) {
+    for (const std::string& p : programs) MakeFile("bin/" + p);
+  }
+};
+
+TEST_F(StartUpTest, OneScreenPerMissingProgram) {
+  struct TestCase {
+    const char* name;
+    bool use_fossil;
+    bool config_file;
+    std::vector<std::string> installed;
+    std::vector<std::string> named;
+    bool fossil_line;
+  };
+  const TestCase cases[] = {
+      {"all there", false, true, {"HSLINK.EXE", "HSCONFIG.EXE", "ZORPIK.EXE"}, {}, false},
+      {"two missing", false, true, {"HSLINK.EXE"}, {"HSCONFIG.EXE", "ZORPIK.EXE"}, false},
+      {"fossil missing",
+       true,
+       true,
+       {"HSLINK.EXE", "HSCONFIG.EXE", "ZORPIK.EXE"},
+       {"FHSLINK.EXE"},
+       true},
+      {"fossil there, plain missing",
+       true,
+       true,
+       {"FHSLINK.EXE", "HSCONFIG.EXE", "ZORPIK.EXE"},
+       {},
+       false},
+      {"fossil without a file",
+       true,
+       false,
+       {"HSCONFIG.EXE", "ZORPIK.EXE"},
+       {"FHSLINK.EXE"},
+       false},
+  };
+  for (const TestCase& c : cases) {
+    std::filesystem::remove_all(root_ / "bin");
+    std::filesystem::create_directory(root_ / "bin");
+    std::filesystem::remove(root_ / "ZORVAN.CFG");
+    Install(c.installed);
+    if (c.config_file) MakeFile("ZORVAN.CFG", "");
+    config.UseFossil = c.use_fossil;
+    QuitRequested = false;
+    OpenScreen(false);
+
+    std::vector<std::string> named;
+    std::vector<bool> fossil_lines;
+    SetKeyHook([&](int&) {
+      const std::string line = backend_.TextAt(30, 12, 40);
+      named.push_back(line.substr(13, line.find('!') - 13));
+      fossil_lines.push_back(backend_.TextAt(3, 4, 13) == " FHSLINK.EXE ");
+    });
+    for (size_t i = 0; i < c.named.size(); ++i) backend_.Push("x");
+    const int bells = backend_.bells();
+    CheckRequiredPrograms();
+
+    EXPECT_EQ(named, c.named) << c.name;
+    EXPECT_EQ(QuitRequested, !c.named.empty()) << c.name;
+    EXPECT_EQ(backend_.bells() - bells, static_cast<int>(c.named.size())) << c.name;
+    EXPECT_FALSE(backend_.InputLeft()) << c.name;
+    for (bool shown : fossil_lines) EXPECT_EQ(shown, c.fossil_line) << c.name;
+  }
+}
+
+TEST_F(StartUpTest, MissingProgramScreen) {
+  Install({"HSLINK.EXE", "HSCONFIG.EXE"});
+  backend_.Push("x");
+  SetKeyHook([&](int&) {
+    struct Line {
+      int col, row;
+      std::string text;
+      uint8_t attr;
+    };
+    const Line lines[] = {
+        {3, 5, " HSLINK.EXE  : Needed for file Transfers.            Distribution: HSLINK. ", 0x0E},
+        {3, 6, " HSCONFIG.EXE: Needed to Configure HS/Link.          Distribution: HSLINK. ", 0x0E},
+        {3, 7, " ZORPIK.EXE  : Needed for tagging files with ZORVAN. Distribution: ZORVAN. ", 0x0E},
+        {30, 12, "Cannot find: ZORPIK.EXE!", 0x4F},
+        {30, 13, "This must be placed in  your", 0x4F},
+        {30, 14, "path or current subdirectory.", 0x4F},
+        {30, 15, "Consult your documentation.", 0x4F},
+        {30, 17, "press any key to continue...", 0x07},
+    };
+    for (const Line& l : lines) {
+      EXPECT_EQ(backend_.TextAt(l.col, l.row, l.text.size()), l.text);
+      EXPECT_EQ(backend_.At(l.col, l.row).attr, l.attr) << l.text;
+    }
+    EXPECT_EQ(backend_.TextAt(3, 4, 5), "\xBA    ");  // no FOSSIL line
+    EXPECT_EQ(backend_.At(1, 1).ch, 0xD6);            // style 3 frame
+    EXPECT_EQ(backend_.At(40, 20).attr, 0x4F);
+  });
+  CheckRequiredPrograms();
+}
+
+class ShellRunTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    Install({"HSLINK.EXE", "HSCONFIG.EXE", "ZORPIK.EXE"});
+    MakeFile("ZORVAN.CFG", kCfg);
+    dos::SetParams({});
+  }
+};
+
+TEST_F(ShellRunTest, EscClearsTheScreenAndEnds) {
+  backend_.Push("\x1b");
+  EXPECT_EQ(ShellMain(), 0);
+  Refresh();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(backend_.Text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(backend_.cursor_col(), 1);
+  EXPECT_EQ(backend_.cursor_row(), 25);
+}
+
+TEST_F(ShellRunTest, ServesTheMenuWithItsClock) {
+  clock_.SetTime(9, 5, 7);
+  backend_.OnIdle([&] {
+    Refresh();
+    EXPECT_EQ(backend_.TextAt(55, 3, 14), " 9:05:07 a.m. ");
+    EXPECT_EQ(backend_.TextAt(9, 5, 27), "[T] Tag files for Uploading");
+    backend_.OnIdle(nullptr);
+    backend_.Push("\x1b");
+  });
+  EXPECT_EQ(ShellMain(), 0);
+  EXPECT_EQ(StartDir, "C:\\");
+}
+
+TEST_F(ShellRunTest, DefaultsBeforeTheFileIsRead) {
+  std::filesystem::create_directory(root_ / "bbs");
+  std::string error;
+  ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), (root_ / "bbs").string(), &error));
+  std::filesystem::rename(root_ / "bin", root_ / "bbs" / "bin");
+  setenv("PATH", (root_ / "bbs" / "bin").c_str(), 1);
+  MakeFile("bbs/ZORVAN.CFG", "");  // empty: every field keeps its default
+  backend_.Push("\x1b");
+  ShellMain();
+  EXPECT_EQ(StartDir, "C:\\BBS");
+  EXPECT_EQ(config.EditorPath, "C:\\BBS\\Q.EXE");
+  EXPECT_EQ(config.SendDir, "C:\\BBS");
+  EXPECT_EQ(config.TaggerMode, 1);
+  EXPECT_FALSE(config.UseFossil);
+  EXPECT_EQ(SendListName, "Send.lst");
+}
+
+TEST_F(ShellRunTest, FailedCheckEndsWithoutServingTheMenu) {
+  std::filesystem::remove(root_ / "bin" / "ZORPIK.EXE");
+  backend_.Push("x");  // the missing-program screen's key
+  EXPECT_EQ(ShellMain(), 0);
+  EXPECT_FALSE(backend_.InputLeft());
+  EXPECT_TRUE(runner_.commands.empty());
+}
+
+TEST_F(ShellRunTest, ListNameFromTheCommandLineReachesTheChildren) {
+  dos::SetParams({"D:\\LISTS\\UP.LST"});
+  backend_.Push("t");
+  backend_.Push("\x1b[6~");  // PgDn
+  ShellMain();
+  ASSERT_EQ(runner_.tails.size(), 2u);
+  EXPECT_EQ(runner_.tails[0], "/C ZORPIK.EXE D:\\LISTS\\UP.LST");
+  EXPECT_EQ(runner_.tails[1], "/C HSLINK.EXE @D:\\LISTS\\UP.LST");
+}
+
+}  // namespace
