@@ -105,9 +105,6 @@ constexpr int kLeftButton = 1;
 constexpr int kFirstColumn = 10;
 constexpr int kLastColumn = 56;
 
-// Set after a child: a button down from before counts only once it was seen released.
-bool buttons_held = false;
-
 }  // namespace
 
 void DrawMainMenu() {
@@ -146,10 +143,6 @@ void HandOverScreen() {
   MenuStale = true;
 }
 
-void IgnoreHeldButtons() {
-  buttons_held = true;
-}
-
 void ShowClock() {
   if (QuitRequested) return;
   WriteAt(55, 3, 15, 4, " " + TimeText() + " ");
@@ -175,8 +168,7 @@ void MouseIdle() {
     int button = 0, col = 0, row = 0;
     MouseState(&button, &col, &row);
     GotoXY(1, 25);
-    if (button == 0) buttons_held = false;
-    if (button == kLeftButton && !buttons_held) {
+    if (button == kLeftButton) {
       for (const HotCell& cell : kHotCells) {
         if (cell.col == col && cell.row == row) {
           cell.command();

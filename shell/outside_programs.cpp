@@ -21,12 +21,6 @@ void PointerHomeUnlessQuitting() {
 
 }  // namespace
 
-int RunChild(const dos::Command& command) {
-  const int status = dos::GetRunner().Run(command);
-  IgnoreHeldButtons();
-  return status;
-}
-
 void RunOutsideProgram(const dos::Command& command) {
   ClearScreen();
   if (MousePresent()) MouseHide();
@@ -35,7 +29,7 @@ void RunOutsideProgram(const dos::Command& command) {
     WriteCenter(1, 15, 4, "  " + kVersion + ": " + RunTitle + "  ");
     GotoXY(1, 5);
   }
-  RunChild(command);
+  dos::GetRunner().Run(command);
   if (!ReturnToMenu) {
     Beep();
     QuitRequested = true;
@@ -67,7 +61,7 @@ void StartHsConfig() {
 void StartTagger() {
   ClearScreen();
   WriteCenter(12, 4, 0, "Loading file tagger...");
-  RunChild(dos::MakeCommand("ZORPIK.EXE", {SendListName}));
+  dos::GetRunner().Run(dos::MakeCommand("ZORPIK.EXE", {SendListName}));
   DrawMainMenu();
   if (MousePresent()) PutPointerHome();
 }
@@ -86,7 +80,7 @@ void EditFile(const std::string& file_name) {
     GetKey();
   } else {
     WriteCenter(12, 4, 0, " Loading " + config.EditorPath + "...");
-    RunChild(dos::MakeCommand(editor, {file_name}));
+    dos::GetRunner().Run(dos::MakeCommand(editor, {file_name}));
   }
   DrawMainMenu();
   if (MousePresent()) PutPointerHome();
@@ -102,7 +96,6 @@ void RunDosShell() {
   ClearScreen();
   WriteLine("Type EXIT to return to Zorvan");
   dos::GetRunner().RunInteractiveShell();
-  IgnoreHeldButtons();
   RestoreScreen(std::move(saved));
   GotoXY(col, row);
   WriteAt(56, 8, 14, 0, "F2  = Shell");

@@ -20,8 +20,6 @@ void DispatchKey(int& key);
 void MouseIdle();
 void ShowClock();
 void CheckRequiredPrograms();
-// Mouse buttons seen down from now on are ignored by the menu until they are released.
-void IgnoreHeldButtons();
 // Start of the hand-over protocol: KeyHook := do nothing, MenuStale := true.
 void HandOverScreen();
 
@@ -31,9 +29,6 @@ extern bool ReturnToMenu;
 // Clears the screen, draws the transfer's title bar unless ReturnToMenu, runs the command;
 // then beeps and ends the shell, or redraws the menu.
 void RunOutsideProgram(const dos::Command& command);
-// Runs a child through the program's runner; afterwards mouse buttons held from before the
-// child are ignored until they are seen released. The exit status, -1 when it did not start.
-int RunChild(const dos::Command& command);
 void StartTransfer();
 void StartHsConfig();
 void StartTagger();

@@ -8,7 +8,7 @@ using MenuTest = ShellTest;
 
 TEST_F(MenuTest, MainMenuMatchesItsLayoutCellByCell) {
   DrawMainMenu();
-  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+  ExpectScreen(Golden("main_menu.dump"));
 }
 
 TEST_F(MenuTest, ClockAboveTheHotKeyBox) {
@@ -23,23 +23,23 @@ TEST_F(MenuTest, ClockAboveTheHotKeyBox) {
   };
   for (const TestCase& c : cases) {
     DrawMainMenu();
-    clock_.SetTime(c.hour, c.minute, c.second);
+    clock.SetTime(c.hour, c.minute, c.second);
     ShowClock();
     Refresh();
-    EXPECT_EQ(backend_.TextAt(55, 3, c.expected.size()), c.expected) << c.hour;
-    EXPECT_EQ(backend_.At(55, 3).attr, 0x4F);
-    EXPECT_EQ(backend_.At(55 + c.expected.size() - 1, 3).attr, 0x4F);
+    EXPECT_EQ(backend.TextAt(55, 3, c.expected.size()), c.expected) << c.hour;
+    EXPECT_EQ(backend.At(55, 3).attr, 0x4F);
+    EXPECT_EQ(backend.At(55 + c.expected.size() - 1, 3).attr, 0x4F);
   }
 }
 
 TEST_F(MenuTest, ClockStandsStillOnceQuitting) {
   DrawMainMenu();
   Refresh();
-  const std::string before = backend_.Dump();
+  const std::string before = backend.Dump();
   QuitRequested = true;
   ShowClock();
   Refresh();
-  EXPECT_EQ(backend_.Dump(), before);
+  EXPECT_EQ(backend.Dump(), before);
 }
 
 // What a key did: the parameter string the interpreter got, "shell", "quit" or "".
@@ -82,7 +82,7 @@ TEST_F(MenuTest, HotKeys) {
     QuitRequested = false;
     DrawMainMenu();
     Refresh();
-    const std::string menu = backend_.Dump();
+    const std::string menu = backend.Dump();
     int key = c.key;
     DispatchKey(key);
     Refresh();
@@ -90,12 +90,12 @@ TEST_F(MenuTest, HotKeys) {
     EXPECT_EQ(runner_.commands.size() + runner_.shells,
               c.expected.empty() || c.expected == "quit" ? 0u : 1u)
         << "key " << c.key;
-    if (c.expected.empty()) EXPECT_EQ(backend_.Dump(), menu) << "key " << c.key;
+    if (c.expected.empty()) EXPECT_EQ(backend.Dump(), menu) << "key " << c.key;
   }
 }
 
 TEST_F(MenuTest, AnyKeyPutsThePointerOnTheTagLine) {
-  OpenScreen(true);
+  Restart(true);
   MouseColumnRange(1, 80);
   MouseMoveTo(30, 20);
   int key = 'x';
@@ -107,7 +107,7 @@ TEST_F(MenuTest, AnyKeyPutsThePointerOnTheTagLine) {
 }
 
 TEST_F(MenuTest, PointerHomeIsTheTagLetter) {
-  OpenScreen(true);
+  Restart(true);
   PutPointerHome();
   int button = 0, col = 0, row = 0;
   MouseState(&button, &col, &row);
@@ -120,13 +120,12 @@ class HotCellTest : public ShellTest {
  protected:
   // Runs MouseIdle over the scripted reports; the loop ends once the input is used up.
   void Idle(const std::vector<std::string>& reports) {
-    OpenScreen(true);
+    Restart(true);
     DrawMainMenu();
     PutPointerHome();
-    for (const std::string& r : reports) backend_.Push(r);
-    backend_.OnIdle([] { QuitRequested = true; });
+    for (const std::string& r : reports) Keys(r);
+    WhenIdle([] { QuitRequested = true; });
     MouseIdle();
-    backend_.OnIdle(nullptr);
   }
 };
 
@@ -136,19 +135,19 @@ TEST_F(HotCellTest, LeftButtonOnAHotCell) {
     std::string expected;
   };
   const TestCase cases[] = {
-      {{Mouse(0, 10, 5)}, "/C ZORPIK.EXE Send.lst"},
-      {{Mouse(0, 11, 5)}, ""},
-      {{Mouse(0, 10, 6)}, ""},
-      {{Mouse(0, 9, 4)}, ""},
-      {{Mouse(2, 10, 5)}, ""},                    // right button
-      {{Mouse(0, 10, 5) + Mouse(2, 10, 5)}, ""},  // both buttons
-      {{Mouse(0, 56, 10)}, "/C HSLINK.EXE @Send.lst"},
-      {{Mouse(0, 54, 18)}, " /C HSCONFIG.EXE"},
-      {{Mouse(0, 56, 8)}, "shell"},
-      {{Mouse(0, 56, 6)}, "quit"},
+      {{MouseReport(0, 10, 5, true)}, "/C ZORPIK.EXE Send.lst"},
+      {{MouseReport(0, 11, 5, true)}, ""},
+      {{MouseReport(0, 10, 6, true)}, ""},
+      {{MouseReport(0, 9, 4, true)}, ""},
+      {{MouseReport(2, 10, 5, true)}, ""},                                // right button
+      {{MouseReport(0, 10, 5, true) + MouseReport(2, 10, 5, true)}, ""},  // both buttons
+      {{MouseReport(0, 56, 10, true)}, "/C HSLINK.EXE @Send.lst"},
+      {{MouseReport(0, 54, 18, true)}, " /C HSCONFIG.EXE"},
+      {{MouseReport(0, 56, 8, true)}, "shell"},
+      {{MouseReport(0, 56, 6, true)}, "quit"},
       // The pointer stays inside columns 10-56.
-      {{Mouse(0, 3, 5)}, "/C ZORPIK.EXE Send.lst"},
-      {{Mouse(0, 75, 10)}, "/C HSLINK.EXE @Send.lst"},
+      {{MouseReport(0, 3, 5, true)}, "/C ZORPIK.EXE Send.lst"},
+      {{MouseReport(0, 75, 10, true)}, "/C HSLINK.EXE @Send.lst"},
   };
   for (const TestCase& c : cases) {
     runner_ = dos::FakeRunner();
@@ -159,34 +158,40 @@ TEST_F(HotCellTest, LeftButtonOnAHotCell) {
 }
 
 TEST_F(HotCellTest, ButtonHeldThroughAChildStartsItOnce) {
-  // The release is lost while the tagger has the terminal; later passes see the button down.
-  Idle({Mouse(0, 10, 5), "", "", ""});
+  // The release is lost while the tagger has the terminal; taking the terminal back forgets
+  // the button.
+  runner_.on_run = [](const dos::Command&) {
+    SuspendScreen();
+    ResumeScreen();
+    return 0;
+  };
+  Idle({MouseReport(0, 10, 5, true), "", "", ""});
   EXPECT_EQ(runner_.commands.size(), 1u);
 }
 
 TEST_F(HotCellTest, ClickAfterTheReleaseStartsAgain) {
-  Idle({Mouse(0, 10, 5), "", Mouse(0, 10, 5, false), "", Mouse(0, 10, 5)});
+  Idle({MouseReport(0, 10, 5, true), "", MouseReport(0, 10, 5, false), "",
+        MouseReport(0, 10, 5, true)});
   EXPECT_EQ(runner_.commands.size(), 2u);
 }
 
 TEST_F(HotCellTest, CursorWaitsBottomLeft) {
   Idle({""});
   Refresh();
-  EXPECT_EQ(backend_.cursor_col(), 1);
-  EXPECT_EQ(backend_.cursor_row(), 25);
+  EXPECT_EQ(backend.cursor_col(), 1);
+  EXPECT_EQ(backend.cursor_row(), 25);
 }
 
 TEST_F(MenuTest, HandOverDetachesTheKeysUntilTheMenuIsRestored) {
   HandOverScreen();
   EXPECT_TRUE(MenuStale);
-  backend_.Push("t");
+  Keys("t");
   GetKey();
   EXPECT_TRUE(runner_.commands.empty());
   RestoreMenu();
   EXPECT_FALSE(MenuStale);
-  Refresh();
-  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
-  backend_.Push("t");
+  ExpectScreen(Golden("main_menu.dump"));
+  Keys("t");
   GetKey();
   EXPECT_EQ(runner_.commands.size(), 1u);
 }

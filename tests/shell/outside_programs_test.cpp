@@ -42,52 +42,50 @@ TEST_F(OutsideTest, TransferRunsUnderItsTitleBarThenEnds) {
   runner_.on_run = [&](const dos::Command&) {
     Refresh();
     const std::string title = "  Zorvan v1.02\xE1: HS/Link  ";
-    EXPECT_EQ(backend_.TextAt(27, 1, title.size()), title);
-    EXPECT_EQ(backend_.At(27, 1).attr, 0x4F);
-    EXPECT_EQ(backend_.At(1, 1).ch, 0xD5);  // style 4
-    EXPECT_EQ(backend_.At(1, 1).attr, 0x1F);
-    EXPECT_EQ(backend_.At(80, 2).ch, 0xBE);
-    EXPECT_EQ(backend_.Text(3), std::string(80, ' '));
+    EXPECT_EQ(backend.TextAt(27, 1, title.size()), title);
+    EXPECT_EQ(backend.At(27, 1).attr, 0x4F);
+    EXPECT_EQ(backend.At(1, 1).ch, 0xD5);  // style 4
+    EXPECT_EQ(backend.At(1, 1).attr, 0x1F);
+    EXPECT_EQ(backend.At(80, 2).ch, 0xBE);
+    EXPECT_EQ(backend.Text(3), std::string(80, ' '));
     EXPECT_EQ(WhereX(), 1);
     EXPECT_EQ(WhereY(), 5);
-    EXPECT_EQ(backend_.bells(), 0);
+    EXPECT_EQ(backend.bells(), 0);
     return 0;
   };
   StartTransfer();
   EXPECT_EQ(runner_.tails, std::vector<std::string>{"/C HSLINK.EXE @Send.lst"});
-  EXPECT_EQ(backend_.bells(), 1);
+  EXPECT_EQ(backend.bells(), 1);
   EXPECT_TRUE(QuitRequested);
   Refresh();
-  EXPECT_NE(backend_.Dump(), Golden("main_menu.dump"));
+  EXPECT_NE(Dump(), Golden("main_menu.dump"));
 }
 
 TEST_F(OutsideTest, ConfiguratorComesBackToTheMenu) {
   runner_.on_run = [&](const dos::Command&) {
     Refresh();
     EXPECT_TRUE(ReturnToMenu);
-    EXPECT_EQ(backend_.Text(1), std::string(80, ' '));  // no title bar
+    EXPECT_EQ(backend.Text(1), std::string(80, ' '));  // no title bar
     return 0;
   };
   StartHsConfig();
   EXPECT_EQ(runner_.tails, std::vector<std::string>{" /C HSCONFIG.EXE"});
   EXPECT_FALSE(ReturnToMenu);
   EXPECT_FALSE(QuitRequested);
-  EXPECT_EQ(backend_.bells(), 0);
-  Refresh();
-  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+  EXPECT_EQ(backend.bells(), 0);
+  ExpectScreen(Golden("main_menu.dump"));
 }
 
 TEST_F(OutsideTest, TaggerLoadingNoticeThenMenu) {
   runner_.on_run = [&](const dos::Command&) {
     Refresh();
-    EXPECT_EQ(backend_.TextAt(29, 12, 22), "Loading file tagger...");
-    EXPECT_EQ(backend_.At(29, 12).attr, 0x04);
+    EXPECT_EQ(backend.TextAt(29, 12, 22), "Loading file tagger...");
+    EXPECT_EQ(backend.At(29, 12).attr, 0x04);
     return 0;
   };
   StartTagger();
   EXPECT_EQ(runner_.tails.size(), 1u);
-  Refresh();
-  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+  ExpectScreen(Golden("main_menu.dump"));
 }
 
 TEST_F(OutsideTest, EditorFoundOnThePath) {
@@ -95,14 +93,13 @@ TEST_F(OutsideTest, EditorFoundOnThePath) {
   config.EditorPath = "Q.EXE";
   runner_.on_run = [&](const dos::Command&) {
     Refresh();
-    EXPECT_EQ(backend_.TextAt(32, 12, 17), " Loading Q.EXE...");
-    EXPECT_EQ(backend_.At(32, 12).attr, 0x04);
+    EXPECT_EQ(backend.TextAt(32, 12, 17), " Loading Q.EXE...");
+    EXPECT_EQ(backend.At(32, 12).attr, 0x04);
     return 0;
   };
   EditFile("Send.lst");
   EXPECT_EQ(runner_.tails, std::vector<std::string>{"/C C:\\BIN\\Q.EXE Send.lst"});
-  Refresh();
-  EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump"));
+  ExpectScreen(Golden("main_menu.dump"));
 }
 
 TEST_F(OutsideTest, MissingEditorScreenThenMenu) {
@@ -110,26 +107,25 @@ TEST_F(OutsideTest, MissingEditorScreenThenMenu) {
   const char* editors[] = {"C:\\NOWHERE\\Q.EXE", "NOPE.EXE", "C:\\BIN"};
   for (const char* editor : editors) {
     config.EditorPath = editor;
-    backend_.Push("x");
+    Keys("x");
     int keys = 0;
     SetKeyHook([&](int&) {
       ++keys;
-      EXPECT_EQ(backend_.TextAt(12, 14, 58),
+      EXPECT_EQ(backend.TextAt(12, 14, 58),
                 "The Editor you named in your configuration does not exist.");
-      EXPECT_EQ(backend_.TextAt(12, 15, 54),
+      EXPECT_EQ(backend.TextAt(12, 15, 54),
                 "Configure ZORVAN correctly for this feature to work...");
-      EXPECT_EQ(backend_.At(12, 14).attr, 0x0E);
-      EXPECT_EQ(backend_.TextAt(25, 23, 30), " Press any key to continue... ");
-      EXPECT_EQ(backend_.At(25, 23).attr, 0x4F);
-      EXPECT_EQ(backend_.At(7, 12).ch, 0xDA);
-      EXPECT_EQ(backend_.At(1, 1).attr, 0x1F);
+      EXPECT_EQ(backend.At(12, 14).attr, 0x0E);
+      EXPECT_EQ(backend.TextAt(25, 23, 30), " Press any key to continue... ");
+      EXPECT_EQ(backend.At(25, 23).attr, 0x4F);
+      EXPECT_EQ(backend.At(7, 12).ch, 0xDA);
+      EXPECT_EQ(backend.At(1, 1).attr, 0x1F);
     });
     EditFile("Send.lst");
     SetKeyHook(DoNothingKey);
     EXPECT_EQ(keys, 1) << editor;
     EXPECT_TRUE(runner_.commands.empty()) << editor;
-    Refresh();
-    EXPECT_EQ(backend_.Dump(), Golden("main_menu.dump")) << editor;
+    ExpectScreen(Golden("main_menu.dump"));
   }
 }
 
@@ -138,19 +134,19 @@ TEST_F(OutsideTest, DosShellGivesBackTheExactScreen) {
   ShowClock();
   GotoXY(1, 25);
   Refresh();
-  const std::string before = backend_.Dump();
+  const std::string before = backend.Dump();
   runner_.on_shell = [&] {
     Refresh();
-    EXPECT_EQ(backend_.TextAt(1, 1, 29), "Type EXIT to return to Zorvan");
+    EXPECT_EQ(backend.TextAt(1, 1, 29), "Type EXIT to return to Zorvan");
     EXPECT_EQ(WhereY(), 2);
     WriteAt(1, 10, 15, 4, "what the child left");
-    clock_.SetTime(14, 0, 0);
+    clock.SetTime(14, 0, 0);
     return 0;
   };
   RunDosShell();
   Refresh();
   EXPECT_EQ(runner_.shells, 1);
-  EXPECT_EQ(backend_.Dump(), before);
+  EXPECT_EQ(backend.Dump(), before);
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 25);
 }
@@ -159,13 +155,13 @@ TEST_F(OutsideTest, TitleHeader) {
   RunTitle = "Adding C:\\UP\\GAME.ZIP";
   ShowTitleHeader();
   Refresh();
-  EXPECT_EQ(backend_.At(1, 1).ch, 0xC9);
-  EXPECT_EQ(backend_.At(80, 5).ch, 0xBC);
-  EXPECT_EQ(backend_.At(40, 3).attr, 0x1F);
-  EXPECT_EQ(backend_.TextAt(33, 2, 15), " Zorvan v1.02\xE1 ");
-  EXPECT_EQ(backend_.At(33, 2).attr, 0x1E);
-  EXPECT_EQ(backend_.TextAt(30, 4, 21), "Adding C:\\UP\\GAME.ZIP");
-  EXPECT_EQ(backend_.At(30, 4).attr, 0x1E);
+  EXPECT_EQ(backend.At(1, 1).ch, 0xC9);
+  EXPECT_EQ(backend.At(80, 5).ch, 0xBC);
+  EXPECT_EQ(backend.At(40, 3).attr, 0x1F);
+  EXPECT_EQ(backend.TextAt(33, 2, 15), " Zorvan v1.02\xE1 ");
+  EXPECT_EQ(backend.At(33, 2).attr, 0x1E);
+  EXPECT_EQ(backend.TextAt(30, 4, 21), "Adding C:\\UP\\GAME.ZIP");
+  EXPECT_EQ(backend.At(30, 4).attr, 0x1E);
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 6);
 }

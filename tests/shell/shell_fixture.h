@@ -17,6 +17,7 @@
 #include "platform/terminal.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "tests/support/screen_fixture.h"
 
 class SavedEnv {
  public:
@@ -35,9 +36,10 @@ class SavedEnv {
   std::optional<std::string> value_;
 };
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ScreenTest {
  protected:
   void SetUp() override {
+    ScreenTest::SetUp();
     char pattern[] = "/tmp/zv_shell_XXXXXX";
     root_ = mkdtemp(pattern);
     std::filesystem::create_directory(root_ / "bin");
@@ -45,8 +47,7 @@ class ShellTest : public ::testing::Test {
     ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), root_.string(), &error)) << error;
     unsetenv("COMSPEC");
     setenv("PATH", (root_ / "bin").c_str(), 1);
-    clock_.SetTime(13, 5, 0);
-    backend_.OnTimeout([this](int ms) { clock_.Advance(ms > 0 ? ms : 1000); });
+    clock.SetTime(13, 5, 0);
     dos::SetRunner(&runner_);
     config = Config{};
     config.EditorPath = "C:\\Q.EXE";
@@ -56,18 +57,13 @@ class ShellTest : public ::testing::Test {
     MenuStale = false;
     ReturnToMenu = false;
     RunTitle.clear();
-    OpenScreen(false);
   }
 
   void TearDown() override {
     dos::SetRunner(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
-  }
-
-  void OpenScreen(bool mouse) {
-    backend_.SetMouse(mouse);
-    InitScreen(&backend_, &clock_);
+    ScreenTest::TearDown();
   }
 
   // A file under the mounted folder (made executable for stand-in programs).
@@ -81,16 +77,8 @@ class ShellTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // An SGR mouse report: button 0 left, 2 right; press or release.
-  static std::string Mouse(int button, int col, int row, bool press = true) {
-    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
-           std::to_string(row) + (press ? "M" : "m");
-  }
-
   std::filesystem::path root_;
   SavedEnv saved_path_{"PATH"};
   SavedEnv saved_comspec_{"COMSPEC"};
-  term::MemoryBackend backend_;
-  dos::FakeClock clock_;
   dos::FakeRunner runner_;
 };

@@ -55,30 +55,30 @@ TEST_F(StartUpTest, OneScreenPerMissingProgram) {
     if (c.config_file) MakeFile("ZORVAN.CFG", "");
     config.UseFossil = c.use_fossil;
     QuitRequested = false;
-    OpenScreen(false);
+    Restart(false);
 
     std::vector<std::string> named;
     std::vector<bool> fossil_lines;
     SetKeyHook([&](int&) {
-      const std::string line = backend_.TextAt(30, 12, 40);
+      const std::string line = backend.TextAt(30, 12, 40);
       named.push_back(line.substr(13, line.find('!') - 13));
-      fossil_lines.push_back(backend_.TextAt(3, 4, 13) == " FHSLINK.EXE ");
+      fossil_lines.push_back(backend.TextAt(3, 4, 13) == " FHSLINK.EXE ");
     });
-    for (size_t i = 0; i < c.named.size(); ++i) backend_.Push("x");
-    const int bells = backend_.bells();
+    for (size_t i = 0; i < c.named.size(); ++i) Keys("x");
+    const int bells = backend.bells();
     CheckRequiredPrograms();
 
     EXPECT_EQ(named, c.named) << c.name;
     EXPECT_EQ(QuitRequested, !c.named.empty()) << c.name;
-    EXPECT_EQ(backend_.bells() - bells, static_cast<int>(c.named.size())) << c.name;
-    EXPECT_FALSE(backend_.InputLeft()) << c.name;
+    EXPECT_EQ(backend.bells() - bells, static_cast<int>(c.named.size())) << c.name;
+    EXPECT_FALSE(backend.InputLeft()) << c.name;
     for (bool shown : fossil_lines) EXPECT_EQ(shown, c.fossil_line) << c.name;
   }
 }
 
 TEST_F(StartUpTest, MissingProgramScreen) {
   Install({"HSLINK.EXE", "HSCONFIG.EXE"});
-  backend_.Push("x");
+  Keys("x");
   SetKeyHook([&](int&) {
     struct Line {
       int col, row;
@@ -96,12 +96,12 @@ TEST_F(StartUpTest, MissingProgramScreen) {
         {30, 17, "press any key to continue...", 0x07},
     };
     for (const Line& l : lines) {
-      EXPECT_EQ(backend_.TextAt(l.col, l.row, l.text.size()), l.text);
-      EXPECT_EQ(backend_.At(l.col, l.row).attr, l.attr) << l.text;
+      EXPECT_EQ(backend.TextAt(l.col, l.row, l.text.size()), l.text);
+      EXPECT_EQ(backend.At(l.col, l.row).attr, l.attr) << l.text;
     }
-    EXPECT_EQ(backend_.TextAt(3, 4, 5), "\xBA    ");  // no FOSSIL line
-    EXPECT_EQ(backend_.At(1, 1).ch, 0xD6);            // style 3 frame
-    EXPECT_EQ(backend_.At(40, 20).attr, 0x4F);
+    EXPECT_EQ(backend.TextAt(3, 4, 5), "\xBA    ");  // no FOSSIL line
+    EXPECT_EQ(backend.At(1, 1).ch, 0xD6);            // style 3 frame
+    EXPECT_EQ(backend.At(40, 20).attr, 0x4F);
   });
   CheckRequiredPrograms();
 }
@@ -117,22 +117,24 @@ class ShellRunTest : public StartUpTest {
 };
 
 TEST_F(ShellRunTest, EscClearsTheScreenAndEnds) {
-  backend_.Push("\x1b");
+  Keys("\x1b");
   EXPECT_EQ(ShellMain(), 0);
   Refresh();
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(backend_.Text(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(backend_.cursor_col(), 1);
-  EXPECT_EQ(backend_.cursor_row(), 25);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(backend.Text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(backend.cursor_col(), 1);
+  EXPECT_EQ(backend.cursor_row(), 25);
 }
 
 TEST_F(ShellRunTest, ServesTheMenuWithItsClock) {
-  clock_.SetTime(9, 5, 7);
-  backend_.OnIdle([&] {
+  clock.SetTime(9, 5, 7);
+  bool seen = false;
+  WhenIdle([&] {
+    if (seen) return;
+    seen = true;
     Refresh();
-    EXPECT_EQ(backend_.TextAt(55, 3, 14), " 9:05:07 a.m. ");
-    EXPECT_EQ(backend_.TextAt(9, 5, 27), "[T] Tag files for Uploading");
-    backend_.OnIdle(nullptr);
-    backend_.Push("\x1b");
+    EXPECT_EQ(backend.TextAt(55, 3, 14), " 9:05:07 a.m. ");
+    EXPECT_EQ(backend.TextAt(9, 5, 27), "[T] Tag files for Uploading");
+    Keys("\x1b");
   });
   EXPECT_EQ(ShellMain(), 0);
   EXPECT_EQ(StartDir, "C:\\");
@@ -145,7 +147,7 @@ TEST_F(ShellRunTest, DefaultsBeforeTheFileIsRead) {
   std::filesystem::rename(root_ / "bin", root_ / "bbs" / "bin");
   setenv("PATH", (root_ / "bbs" / "bin").c_str(), 1);
   MakeFile("bbs/ZORVAN.CFG", "");  // empty: every field keeps its default
-  backend_.Push("\x1b");
+  Keys("\x1b");
   ShellMain();
   EXPECT_EQ(StartDir, "C:\\BBS");
   EXPECT_EQ(config.EditorPath, "C:\\BBS\\Q.EXE");
@@ -157,16 +159,16 @@ TEST_F(ShellRunTest, DefaultsBeforeTheFileIsRead) {
 
 TEST_F(ShellRunTest, FailedCheckEndsWithoutServingTheMenu) {
   std::filesystem::remove(root_ / "bin" / "ZORPIK.EXE");
-  backend_.Push("x");  // the missing-program screen's key
+  Keys("x");  // the missing-program screen's key
   EXPECT_EQ(ShellMain(), 0);
-  EXPECT_FALSE(backend_.InputLeft());
+  EXPECT_FALSE(backend.InputLeft());
   EXPECT_TRUE(runner_.commands.empty());
 }
 
 TEST_F(ShellRunTest, ListNameFromTheCommandLineReachesTheChildren) {
   dos::SetParams({"D:\\LISTS\\UP.LST"});
-  backend_.Push("t");
-  backend_.Push("\x1b[6~");  // PgDn
+  Keys("t");
+  Keys("\x1b[6~");  // PgDn
   ShellMain();
   ASSERT_EQ(runner_.tails.size(), 2u);
   EXPECT_EQ(runner_.tails[0], "/C ZORPIK.EXE D:\\LISTS\\UP.LST");
