@@ -58,6 +58,10 @@ class Backend {
 // The ncurses backend on the controlling terminal; null with a reason when the terminal cannot
 // be opened.
 std::unique_ptr<Backend> OpenTerminal(std::string* error);
+// Gives back the terminal that OpenTerminal opened, if it is still held, and leaves the normal
+// screen clean: mouse reports off, whole scroll region, plain attributes, cursor visible,
+// normal mode. Idempotent; also runs at exit.
+void ShutdownTerminal();
 
 // In-memory backend for tests: keeps the cells, the cursor and the bell count, serves scripted
 // input.

@@ -1,0 +1,80 @@
+// Signal handlers only set flags and write one byte to a pipe, so poll() wakes at once.
+#include "platform/ncurses_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+namespace term {
+
+namespace {
+
+volatile sig_atomic_t g_gone = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
+int g_pipe[2] = {-1, -1};
+
+void Wake() {
+  if (g_pipe[1] < 0) return;
+  const int saved = errno;
+  const char b = 1;
+  [[maybe_unused]] ssize_t n = write(g_pipe[1], &b, 1);
+  errno = saved;
+}
+
+void OnSignal(int sig) {
+  if (sig == SIGWINCH)
+    g_resized = 1;
+  else if (sig == SIGCONT)
+    g_resumed = 1;
+  else
+    g_gone = 1;
+  Wake();
+}
+
+void Install(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a waiting poll() returns
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+int InstallTerminalSignals() {
+  if (g_pipe[0] < 0) {
+    if (pipe(g_pipe) != 0) {
+      g_pipe[0] = g_pipe[1] = -1;
+    } else {
+      for (int fd : g_pipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+    }
+    for (int sig : {SIGHUP, SIGTERM, SIGWINCH, SIGCONT}) Install(sig);
+  }
+  return g_pipe[0];
+}
+
+SignalFlags TakeSignalFlags() {
+  SignalFlags f;
+  f.gone = g_gone != 0;
+  f.resized = g_resized != 0;
+  f.resumed = g_resumed != 0;
+  g_resized = 0;
+  g_resumed = 0;
+  return f;
+}
+
+void DrainSignalPipe() {
+  if (g_pipe[0] < 0) return;
+  char buf[64];
+  while (read(g_pipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace term
