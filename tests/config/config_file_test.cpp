@@ -1,0 +1,177 @@
+#include <string>
+
+#include "tests/config/bbs_fixture.h"
+
+namespace {
+
+using ConfigFileTest = BbsTest;
+
+TEST_F(ConfigFileTest, ShellReaderFollowsTheTextFileRules) {
+  struct TestCase {
+    const char* name;
+    std::string bytes;
+    bool use_fossil;
+    std::string editor;
+    int tagger_mode;
+    std::string send_dir;
+  };
+  const std::string long_line(300, 'E');
+  const TestCase cases[] = {
+      {"typical", "N\r\nC:\\QEDIT\\Q.EXE\r\n2\r\nC:\\BBS\\UPLOAD\r\n", false, "C:\\QEDIT\\Q.EXE", 2,
+       "C:\\BBS\\UPLOAD"},
+      {"empty file", "", false, "", 0, ""},
+      {"lower-case y is false", "y\r\nE\r\n1\r\nD\r\n", false, "E", 1, "D"},
+      {"Yes is true", "Yes\r\nE\r\n1\r\nD\r\n", true, "E", 1, "D"},
+      {"number then text", "N\r\nE\r\n2 text\r\nD\r\n", false, "E", 2, "D"},
+      {"no number", "N\r\nE\r\nx\r\nD\r\n", false, "E", 0, "D"},
+      {"negative number", "N\r\nE\r\n-5\r\nD\r\n", false, "E", -5, "D"},
+      {"empty third line takes line 4", "N\r\nE\r\n\r\n3\r\nD\r\n", false, "E", 3, "D"},
+      {"lone LF and CR", "Y\nE\r2\nD", true, "E", 2, "D"},
+      {"Ctrl-Z ends the file", "N\r\nE\r\n2\x1a\r\nD\r\n", false, "E", 2, ""},
+      {"missing lines", "Y\r\nC:\\Q.EXE\r\n", true, "C:\\Q.EXE", 0, ""},
+      {"long line cut to 255", "N\r\n" + long_line + "\r\n3\r\nD\r\n", false,
+       long_line.substr(0, 255), 3, "D"},
+      {"binary", std::string("\x7f\x00\xfe\r\n\xff\x00Z\n\x01\x02", 11), false,
+       std::string("\xff\x00Z", 3), 0, ""},
+      {"1 MB single line", std::string(1 << 20, 'Y'), true, "", 0, ""},
+  };
+  for (const TestCase& c : cases) {
+    MakeFile("BBS/ZORVAN.CFG", c.bytes);
+    config = Config{.UseFossil = false, .EditorPath = "old", .TaggerMode = 1, .SendDir = "old"};
+    LoadConfig();
+    EXPECT_EQ(config.UseFossil, c.use_fossil) << c.name;
+    EXPECT_EQ(config.EditorPath, c.editor) << c.name;
+    EXPECT_EQ(config.TaggerMode, c.tagger_mode) << c.name;
+    EXPECT_EQ(config.SendDir, c.send_dir) << c.name;
+  }
+}
+
+TEST_F(ConfigFileTest, ShellReaderKeepsAFossilFlagOnlyAnotherYCanSet) {
+  MakeFile("BBS/ZORVAN.CFG", "N\r\nE\r\n1\r\nD\r\n");
+  config.UseFossil = true;
+  LoadConfig();
+  EXPECT_TRUE(config.UseFossil);
+}
+
+TEST_F(ConfigFileTest, SendListNameComesFromTheFirstArgument) {
+  struct TestCase {
+    std::vector<std::string> params;
+    std::string shell_name;
+    std::string tagger_name;
+  };
+  const std::string long_name = "C:\\" + std::string(300, 'L');
+  const TestCase cases[] = {
+      {{}, "Send.lst", "Send.Lst"},
+      {{""}, "Send.lst", "Send.Lst"},
+      {{"C:\\UP\\MY.LST", "extra"}, "C:\\UP\\MY.LST", "C:\\UP\\MY.LST"},
+      {{long_name}, long_name.substr(0, 255), long_name.substr(0, 255)},
+  };
+  MakeFile("BBS/ZORVAN.CFG", "N\r\nE\r\n1\r\nD\r\n");
+  for (const TestCase& c : cases) {
+    dos::SetParams(c.params);
+    LoadConfig();
+    EXPECT_EQ(SendListName, c.shell_name) << c.shell_name;
+    EXPECT_TRUE(LoadTaggerConfig());
+    EXPECT_EQ(SendListName, c.tagger_name) << c.tagger_name;
+  }
+}
+
+TEST_F(ConfigFileTest, TaggerReaderTakesOnlyModeAndDirectory) {
+  MakeFile("BBS/zorvan.cfg", "Y\r\nC:\\Q.EXE\r\n3\r\nC:\\BBS\\UPLOAD\r\n");
+  config = Config{.UseFossil = false, .EditorPath = "mine", .TaggerMode = 1, .SendDir = ""};
+  ConfigFileName.clear();
+  EXPECT_TRUE(LoadTaggerConfig());
+  EXPECT_EQ(ConfigFileName, "ZORVAN.CFG");
+  EXPECT_FALSE(config.UseFossil);
+  EXPECT_EQ(config.EditorPath, "mine");
+  EXPECT_EQ(config.TaggerMode, 3);
+  EXPECT_EQ(config.SendDir, "C:\\BBS\\UPLOAD");
+}
+
+TEST_F(ConfigFileTest, TaggerReaderReportsAMissingFile) {
+  MakeFile("ZORVAN.CFG", "N\r\nE\r\n2\r\nD\r\n");  // another directory's file is not seen
+  config.TaggerMode = 1;
+  EXPECT_FALSE(LoadTaggerConfig());
+  EXPECT_EQ(config.TaggerMode, 1);
+}
+
+TEST_F(ConfigFileTest, SavedEditorPathExpandsOnlyWhatExists) {
+  struct TestCase {
+    std::string editor;
+    std::string expected;
+  };
+  MakeFile("QEDIT/Q.EXE");
+  MakeFile("BBS/Q.EXE");
+  const TestCase cases[] = {
+      {"c:\\qedit\\q.exe", "C:\\QEDIT\\Q.EXE"},
+      {"q.exe", "C:\\BBS\\Q.EXE"},
+      {"..\\qedit\\q.exe", "C:\\QEDIT\\Q.EXE"},
+      {"c:\\qedit", "C:\\QEDIT"},  // a directory counts as found
+      {"vi.exe", "vi.exe"},
+      {"C:\\TOOLS\\Q.EXE", "Q.EXE"},
+      {"C:\\TOOLS\\VI", "VI."},
+      {"c:nano.", "nano."},
+      {"", ""},
+  };
+  for (const TestCase& c : cases) EXPECT_EQ(SavedEditorPath(c.editor), c.expected) << c.editor;
+
+  std::filesystem::remove(Host("BBS/Q.EXE"));
+  EXPECT_EQ(SavedEditorPath("q.exe"), "q.exe");
+}
+
+TEST_F(ConfigFileTest, SaveWritesFourLinesAndChangesNothingInMemory) {
+  MakeFile("QEDIT/Q.EXE");
+  MakeFile("BBS/ZORVAN.CFG", "Y\r\nold\r\n3\r\nold\r\nold\r\n");
+  config = Config{.UseFossil = false,
+                  .EditorPath = "c:\\qedit\\q.exe",
+                  .TaggerMode = 2,
+                  .SendDir = "c:\\bbs\\upload"};
+  EXPECT_EQ(SaveConfig(), dos::kOk);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), "N\r\nC:\\QEDIT\\Q.EXE\r\n2\r\nC:\\BBS\\UPLOAD\r\n");
+  EXPECT_EQ(config.EditorPath, "c:\\qedit\\q.exe");
+  EXPECT_EQ(config.SendDir, "c:\\bbs\\upload");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("BBS")), {}), 1)
+      << "only ZORVAN.CFG is left in C:\\BBS";
+
+  config.UseFossil = true;
+  config.TaggerMode = -7;
+  EXPECT_EQ(SaveConfig(), dos::kOk);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), "Y\r\nC:\\QEDIT\\Q.EXE\r\n-7\r\nC:\\BBS\\UPLOAD\r\n");
+}
+
+TEST_F(ConfigFileTest, SaveReplacesAFileOfAnyLetterCase) {
+  MakeFile("BBS/zorvan.cfg", "Y\r\n");
+  config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "d"};
+  EXPECT_EQ(SaveConfig(), dos::kOk);
+  EXPECT_EQ(ReadFile("BBS/zorvan.cfg"), "N\r\n\r\n1\r\nD\r\n");
+  EXPECT_FALSE(HostExists("BBS/ZORVAN.CFG"));
+}
+
+TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
+  const std::string old = "Y\r\nC:\\Q.EXE\r\n3\r\nC:\\OLD\r\n";
+  struct TestCase {
+    const char* name;
+    const char* blocker;  // a directory in the way
+  };
+  const TestCase cases[] = {
+      {"new copy cannot be created", "BBS/ZORVAN.$$$"},
+      {"new copy cannot replace the old name", nullptr},
+  };
+  for (const TestCase& c : cases) {
+    std::filesystem::remove_all(Host("BBS"));
+    if (c.blocker) {
+      MakeFile("BBS/ZORVAN.CFG", old);
+      std::filesystem::create_directories(Host(c.blocker));
+    } else {
+      std::filesystem::create_directories(Host("BBS/ZORVAN.CFG/inside"));
+    }
+    config = Config{.UseFossil = false, .EditorPath = "x", .TaggerMode = 1, .SendDir = "y"};
+    EXPECT_NE(SaveConfig(), dos::kOk) << c.name;
+    if (c.blocker) {
+      EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file(Host("BBS/ZORVAN.$$$"))) << c.name;
+  }
+}
+
+}  // namespace
