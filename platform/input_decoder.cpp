@@ -13,6 +13,7 @@ constexpr char kEsc = 0x1B;
 // A control sequence longer than this is garbage: it is dropped whole, up to its final byte
 // however long it runs on.
 constexpr size_t kMaxSequence = 64;
+constexpr size_t kMaxString = 1024;
 
 const std::unordered_map<std::string_view, KeyEvent>& SequenceMap() {
   static const auto* map = [] {
@@ -132,6 +133,7 @@ class Step {
     const char c = s_[1];
     if (c == '[') return Csi();
     if (c == 'O') return Ss3();
+    if (c == ']') return Osc();
     if (uint8_t scan = AltScanCodeOf(static_cast<uint8_t>(c))) {
       PushKey(KeyEvent{0, scan}, out_);
       return 2;
@@ -187,6 +189,25 @@ class Step {
     if (!IsFinal(s_[i])) return i;
     Lookup(s_.substr(0, i + 1));
     return i + 1;
+  }
+
+  // An operating system command (a terminal's answer to a query) runs to BEL or ESC \\.
+  // Alone, ESC ] is Alt-].
+  size_t Osc() {
+    if (s_.size() == 2) {
+      if (!flush_) return 0;
+      PushKey(KeyEvent{0, AltScanCodeOf(']')}, out_);
+      return 2;
+    }
+    for (size_t i = 2; i < s_.size() && i < kMaxString; ++i) {
+      if (s_[i] == 0x07) return i + 1;
+      if (s_[i] == kEsc) {
+        if (i + 1 == s_.size()) break;
+        return s_[i + 1] == '\\' ? i + 2 : i;
+      }
+    }
+    if (s_.size() >= kMaxString) return kMaxString;
+    return Incomplete();
   }
 
   // A sequence not in the table is dropped whole.

@@ -60,6 +60,7 @@ bool TerminalHasMouse() {
 
 class NcursesBackend;
 NcursesBackend* g_live = nullptr;
+pid_t g_owner = 0;  // a forked child that calls exit() must not give our terminal back
 
 class NcursesBackend : public Backend {
  public:
@@ -189,6 +190,7 @@ bool NcursesBackend::Open(std::string* error) {
 
   open_ = true;
   g_live = this;
+  g_owner = getpid();
   mouse_ = TerminalHasMouse();
   CheckSize();
   if (!too_small_) {
@@ -437,7 +439,7 @@ std::unique_ptr<Backend> OpenTerminal(std::string* error) {
 }
 
 void ShutdownTerminal() {
-  if (g_live != nullptr) g_live->Shutdown();
+  if (g_live != nullptr && g_owner == getpid()) g_live->Shutdown();
 }
 
 }  // namespace term

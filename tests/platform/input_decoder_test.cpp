@@ -163,10 +163,16 @@ TEST(InputDecoder, DecodesBytesToDosKeys) {
       {"\x1b[?25h", {}},
       {"\x1b[1;9Zy", {K('y', 0x15)}},
       {"\x1bO9z", {}},
+      {"\x1b]11;rgb:0000/0000/0000\x07q", {K('q', 0x10)}},
+      {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\q", {K('q', 0x10)}},
+      {"\x1b]", {X(0x1B)}},
       {"\x1b[" + std::string(200, '1') + "Ax", {K('x', 0x2D)}},
   };
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(Show(Keys({c.bytes})), Show(c.expected)) << "input " << Show(c.bytes);
+    for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      EXPECT_EQ(Show(Keys({c.bytes.substr(0, cut), c.bytes.substr(cut)})), Show(c.expected))
+          << "input " << Show(c.bytes) << " cut at " << cut;
+    }
   }
 }
 
