@@ -1,0 +1,237 @@
+# shellcheck shell=bash
+# Harness for the end-to-end tests: each test gets a private tmux server (80 x 25, no status
+# line), a private folder mapped as drive C:, and stand-in outside programs that record how
+# they were called. Source it, then call e2e_begin "$@" with the paths of zorvan and zorpik.
+#
+# Folder layout of one test ($E2E_ROOT):
+#   c/        drive C: (ZORVAN_DRIVES=C=$E2E_ROOT/c)
+#   c/bbs     the working folder the programs start in (C:\BBS)
+#   c/bin     stand-ins, first on PATH (C:\BIN)
+#   log/      what the stand-ins recorded: <name>.args (arguments of the last call, one a
+#             line), <name>.calls (one line per call), <name>.cwd; bells (one line per bell)
+#   exit      "EXIT:<code>" once the program has ended
+
+set -u
+
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
+E2E_FAILED=0
+
+e2e_begin() {
+  if [ $# -lt 2 ]; then
+    echo "usage: $0 <path to zorvan> <path to zorpik>" >&2
+    exit 2
+  fi
+  ZORVAN="$(realpath "$1")"
+  ZORPIK="$(realpath "$2")"
+  export LANG=C.UTF-8
+  unset LC_ALL LC_CTYPE TMUX
+  E2E_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/zv-e2e.XXXXXX")"
+  E2E_SOCK="zv-e2e-$$-$RANDOM"
+  C="$E2E_ROOT/c"
+  WORK="$C/bbs"
+  BIN="$C/bin"
+  LOG="$E2E_ROOT/log"
+  mkdir -p "$WORK" "$BIN" "$LOG"
+  trap e2e_end EXIT
+  for p in hslink fhslink hsconfig zorpik q; do e2e_standin "$p"; done
+}
+
+e2e_end() {
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null
+  rm -rf "$E2E_ROOT"
+  if [ "$E2E_FAILED" = 0 ]; then echo "PASS: $(basename "$0")"; fi
+}
+
+tmx() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
+
+# fail MESSAGE: prints the message and the screen, ends the test.
+fail() {
+  E2E_FAILED=1
+  echo "FAIL: $*" >&2
+  if tmx has-session -t zv 2>/dev/null; then
+    echo "---- screen ----" >&2
+    tmx capture-pane -p -t zv >&2
+    echo "----------------" >&2
+  fi
+  exit 1
+}
+
+# ---- stand-ins ----------------------------------------------------------------------------
+
+# e2e_standin NAME: an executable C:\BIN\NAME that records its call and prints it. It waits
+# for one key when $LOG/NAME.hold exists, so that a test can look at the screen meanwhile.
+e2e_standin() {
+  local name="$1"
+  rm -f "$BIN/$name"
+  cat >"$BIN/$name" <<EOF
+#!/bin/bash
+printf '%s\n' "\$@" >"$LOG/$name.args"
+pwd >"$LOG/$name.cwd"
+echo call >>"$LOG/$name.calls"
+echo "$name stand-in called with: \$*"
+if [ -e "$LOG/$name.hold" ]; then
+  echo "$name stand-in waits for a key"
+  IFS= read -rsn1 _
+fi
+exit 0
+EOF
+  chmod +x "$BIN/$name"
+}
+
+# e2e_real_tagger: C:\BIN\zorpik is the built tagger.
+e2e_real_tagger() { rm -f "$BIN/zorpik" && ln -s "$ZORPIK" "$BIN/zorpik"; }
+
+# e2e_config FOSSIL EDITOR MODE SENDDIR [FOLDER]: writes ZORVAN.CFG (CR LF lines).
+e2e_config() {
+  printf '%s\r\n' "$1" "$2" "$3" "$4" >"${5:-$WORK}/ZORVAN.CFG"
+}
+
+# Number of calls a stand-in got so far.
+e2e_calls() { if [ -e "$LOG/$1.calls" ]; then wc -l <"$LOG/$1.calls"; else echo 0; fi; }
+
+# ---- starting a program -------------------------------------------------------------------
+
+# e2e_start [VAR=value ...] -- PROGRAM [ARGS...]: starts the program in C:\BBS inside a fresh
+# 80 x 25 tmux pane (TERM=tmux-256color, LANG=C.UTF-8, PATH=C:\BIN first). When it ends its
+# exit code goes to $E2E_ROOT/exit and a plain shell takes over the terminal. $E2E_CWD, when
+# set, is the host folder to start in instead of C:\BBS.
+e2e_start() {
+  local envs=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do envs+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  rm -f "$E2E_ROOT/exit"
+  {
+    echo '#!/bin/bash'
+    printf 'cd %q || exit 99\n' "${E2E_CWD:-$WORK}"
+    printf 'export PATH=%q\n' "$BIN:/usr/local/bin:/usr/bin:/bin"
+    printf 'export ZORVAN_DRIVES=%q\n' "C=$C"
+    echo 'export TERM=tmux-256color LANG=C.UTF-8 SHELL=/bin/sh PS1="$ "'
+    echo 'unset LC_ALL LC_CTYPE LC_MESSAGES COMSPEC ZORVAN_NOMOUSE'
+    for e in "${envs[@]}"; do printf 'export %q\n' "$e"; done
+    printf '%q ' "$@"
+    echo
+    printf 'echo "EXIT:$?" >%q\n' "$E2E_ROOT/exit"
+    echo 'exec /bin/sh'
+  } >"$E2E_ROOT/run.sh"
+  chmod +x "$E2E_ROOT/run.sh"
+  if ! tmx has-session -t zv 2>/dev/null; then
+    tmx new-session -d -x 80 -y 25 -s zv 'sleep 100000' \; \
+      set -g status off \; set -g default-terminal tmux-256color \; \
+      set -g bell-action any \; set -g monitor-bell on \; \
+      set-hook -g alert-bell "run-shell 'echo bell >>$LOG/bells'" ||
+      fail "cannot start tmux"
+  fi
+  tmx respawn-pane -k -t zv "$E2E_ROOT/run.sh"
+}
+
+# ---- input --------------------------------------------------------------------------------
+
+# e2e_keys KEY...: tmux key names (Escape, F4, PPage, Enter) or literal text with -l.
+e2e_keys() { tmx send-keys -t zv "$@"; }
+
+# e2e_hex BYTE...: raw bytes in hex.
+e2e_hex() { tmx send-keys -t zv -H "$@"; }
+
+# e2e_text TEXT: types the text literally.
+e2e_text() { tmx send-keys -t zv -l "$1"; }
+
+# SGR mouse reports (1-based column and row). Button 0 left, 1 middle, 2 right.
+e2e_mouse_press() { tmx send-keys -t zv -l $'\e'"[<${3:-0};$1;$2M"; }
+e2e_mouse_release() { tmx send-keys -t zv -l $'\e'"[<${3:-0};$1;$2m"; }
+e2e_mouse_move() { tmx send-keys -t zv -l $'\e'"[<35;$1;$2M"; }
+e2e_click() {
+  e2e_mouse_press "$1" "$2" "${3:-0}"
+  e2e_mouse_release "$1" "$2" "${3:-0}"
+}
+
+# ---- reading the screen -------------------------------------------------------------------
+
+# The screen as 25 lines of 80 characters.
+e2e_screen() {
+  tmx capture-pane -p -N -t zv | head -n 25 | while IFS= read -r line; do
+    printf '%-80s\n' "$line"
+  done
+}
+
+# e2e_row N: row N (1-based), 80 characters.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_cells COL ROW LEN: LEN characters from (COL,ROW).
+e2e_cells() {
+  local line
+  line="$(e2e_row "$2")"
+  printf '%s' "${line:$(($1 - 1)):$3}"
+}
+
+# e2e_attr COL ROW: the DOS colours of a cell as "fg/bg" (15/4 is white on red).
+e2e_attr() {
+  tmx capture-pane -e -p -t zv | perl "$E2E_DIR/screen_colours.pl" "$1" "$2"
+}
+
+# e2e_pane FORMAT: a tmux format of the pane (#{cursor_x}, #{alternate_on}, ...).
+e2e_pane() { tmx display -p -t zv "$1"; }
+
+# ---- waiting (bounded polls, never a long sleep) ------------------------------------------
+
+# e2e_until DESCRIPTION COMMAND...: runs the command until it succeeds; fails after the
+# timeout with the description.
+e2e_until() {
+  local what="$1"
+  shift
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then fail "timed out after ${E2E_TIMEOUT}s waiting for $what"; fi
+    sleep 0.05
+  done
+}
+
+_screen_has() { e2e_screen | grep -qF -- "$1"; }
+_screen_lacks() { ! e2e_screen | grep -qF -- "$1"; }
+_cells_are() { [ "$(e2e_cells "$1" "$2" "${#3}")" = "$3" ]; }
+
+e2e_wait_text() { e2e_until "\"$1\" on the screen" _screen_has "$1"; }
+e2e_wait_gone() { e2e_until "\"$1\" to leave the screen" _screen_lacks "$1"; }
+e2e_wait_cells() { e2e_until "\"$3\" at ($1,$2)" _cells_are "$1" "$2" "$3"; }
+e2e_wait_file() { e2e_until "file $1" test -e "$1"; }
+_calls_at_least() { [ "$(e2e_calls "$1")" -ge "$2" ]; }
+e2e_wait_calls() { e2e_until "$2 call(s) of the $1 stand-in" _calls_at_least "$1" "$2"; }
+
+# e2e_wait_exit: waits for the program to end and prints its exit code.
+e2e_wait_exit() {
+  e2e_wait_file "$E2E_ROOT/exit"
+  sed -n 's/^EXIT://p' "$E2E_ROOT/exit"
+}
+
+# e2e_bells: bells rung in the pane so far.
+e2e_bells() { if [ -e "$LOG/bells" ]; then wc -l <"$LOG/bells"; else echo 0; fi; }
+
+# ---- checks -------------------------------------------------------------------------------
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  if [ "$2" != "$3" ]; then
+    fail "$1: expected [$2], got [$3]"
+  fi
+}
+
+# expect_file_eq WHAT FILE EXPECTED-CONTENT (compared byte for byte; CR shown as \r)
+expect_file_eq() {
+  local got
+  got="$(cat -A "$2" 2>/dev/null || echo '<missing>')"
+  local want
+  want="$(printf '%s' "$3" | cat -A)"
+  if [ "$got" != "$want" ]; then
+    fail "$1: $2 should read [$want] but reads [$got]"
+  fi
+}
+
+# expect_usable_terminal: after the program ended, the shell in the pane echoes what is typed
+# and runs it, the pane is off the alternate screen and no mouse reports are asked for.
+expect_usable_terminal() {
+  expect_eq "mouse reporting after the end" 0 "$(e2e_pane '#{mouse_any_flag}')"
+  expect_eq "alternate screen after the end" 0 "$(e2e_pane '#{alternate_on}')"
+  e2e_text 'echo "flags=$(stty -a | tr " " "\n" | grep -cx -e echo -e icanon):usable-$((40+2))"'
+  e2e_keys Enter
+  e2e_wait_text "flags=2:usable-42"
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The built tagger in a real terminal: the sorted first column, tagging with keys and with a
+# click, F10 appending full paths (directories never), entering a subdirectory, ESC appending
+# nothing, and the missing-configuration message left readable after the end.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+files="$C/files"
+mkdir -p "$files/UTIL" "$files/GAMES"
+printf 'b' >"$files/B.ZIP"
+printf 'a' >"$files/A.EXE"
+printf 'c' >"$files/GAMES/C.ZIP"
+printf 'd' >"$files/GAMES/D.ZIP"
+e2e_config N Q.EXE 1 'C:\FILES'
+list="$WORK/Send.Lst"
+tag="√"
+
+start_tagger() {
+  e2e_start -- "$ZORPIK"
+  e2e_wait_text "Zorvan v1.02ß - Directory Lister"
+}
+
+# Slot s of the first column: its tag mark at column 11, its name from column 13, row 5 + s.
+expect_first_column() {
+  local row=6 name
+  for name in "$@"; do
+    expect_eq "name in row $row" "$name" "$(e2e_cells 13 "$row" "${#name}")"
+    row=$((row + 1))
+  done
+}
+
+# Keys: tag A.EXE and the directory UTIL; F10 writes only the file.
+start_tagger
+expect_first_column .. A.EXE B.ZIP GAMES UTIL
+e2e_keys Down Space Down Down Space
+e2e_wait_cells 11 10 "$tag"
+expect_eq "tag mark of A.EXE" "$tag" "$(e2e_cells 11 7 1)"
+expect_eq "tag mark of B.ZIP" " " "$(e2e_cells 11 8 1)"
+e2e_keys F10
+expect_eq "exit code after F10" 0 "$(e2e_wait_exit)"
+expect_file_eq "send list after F10" "$list" $'C:\\FILES\\A.EXE\r\n'
+expect_usable_terminal
+
+# Entering GAMES: the lines name GAMES; the earlier line stays.
+start_tagger
+e2e_keys Down Down Down Enter
+e2e_wait_text 'C:\FILES\GAMES\'
+expect_first_column .. C.ZIP D.ZIP
+e2e_keys Down Space Space
+e2e_wait_cells 11 8 "$tag"
+e2e_keys F10
+expect_eq "exit code after F10 in GAMES" 0 "$(e2e_wait_exit)"
+expect_file_eq "send list after F10 in GAMES" "$list" \
+  $'C:\\FILES\\A.EXE\r\nC:\\FILES\\GAMES\\C.ZIP\r\nC:\\FILES\\GAMES\\D.ZIP\r\n'
+
+# ESC writes nothing.
+start_tagger
+e2e_keys Space Escape
+expect_eq "exit code after ESC" 0 "$(e2e_wait_exit)"
+expect_file_eq "send list after ESC" "$list" \
+  $'C:\\FILES\\A.EXE\r\nC:\\FILES\\GAMES\\C.ZIP\r\nC:\\FILES\\GAMES\\D.ZIP\r\n'
+
+# A left click on B.ZIP tags it.
+rm "$list"
+start_tagger
+expect_eq "mouse reporting in the list" 1 "$(e2e_pane '#{mouse_any_flag}')"
+e2e_click 16 8
+e2e_wait_cells 11 8 "$tag"
+e2e_keys F10
+expect_eq "exit code after the click and F10" 0 "$(e2e_wait_exit)"
+expect_file_eq "send list after the click" "$list" $'C:\\FILES\\B.ZIP\r\n'
+
+# No ZORVAN.CFG: the message stays readable after the end; no send list is made.
+mkdir "$C/empty"
+E2E_CWD="$C/empty" e2e_start -- "$ZORPIK"
+expect_eq "exit code without ZORVAN.CFG" 0 "$(e2e_wait_exit)"
+e2e_wait_text ' Cannot find configuration file "ZORVAN.CFG"! '
+expect_eq "files made without ZORVAN.CFG" "" "$(ls "$C/empty")"
