@@ -118,15 +118,31 @@ TEST_F(MenuTest, PointerHomeIsTheTagLetter) {
 
 class HotCellTest : public ShellTest {
  protected:
-  // Runs MouseIdle over the scripted reports; the loop ends once the input is used up.
+  // Runs MouseIdle over the scripted reports; the loop ends once the input is used up. The
+  // children take the terminal and give it back, as real ones do.
   void Idle(const std::vector<std::string>& reports) {
     Restart(true);
+    runner_ = dos::FakeRunner();
+    runner_.on_run = [](const dos::Command&) {
+      SuspendScreen();
+      ResumeScreen();
+      return 0;
+    };
+    QuitRequested = false;
+    stopped_ = false;
     DrawMainMenu();
     PutPointerHome();
     for (const std::string& r : reports) Keys(r);
-    WhenIdle([] { QuitRequested = true; });
+    WhenIdle([this] {
+      if (QuitRequested) return;
+      QuitRequested = true;
+      stopped_ = true;
+    });
     MouseIdle();
+    if (stopped_) QuitRequested = false;
   }
+
+  bool stopped_ = false;
 };
 
 TEST_F(HotCellTest, LeftButtonOnAHotCell) {
@@ -150,8 +166,6 @@ TEST_F(HotCellTest, LeftButtonOnAHotCell) {
       {{MouseReport(0, 75, 10, true)}, "/C HSLINK.EXE @Send.lst"},
   };
   for (const TestCase& c : cases) {
-    runner_ = dos::FakeRunner();
-    QuitRequested = false;
     Idle(c.reports);
     EXPECT_EQ(Outcome(runner_), c.expected) << c.reports[0];
   }
@@ -160,11 +174,6 @@ TEST_F(HotCellTest, LeftButtonOnAHotCell) {
 TEST_F(HotCellTest, ButtonHeldThroughAChildStartsItOnce) {
   // The release is lost while the tagger has the terminal; taking the terminal back forgets
   // the button.
-  runner_.on_run = [](const dos::Command&) {
-    SuspendScreen();
-    ResumeScreen();
-    return 0;
-  };
   Idle({MouseReport(0, 10, 5, true), "", "", ""});
   EXPECT_EQ(runner_.commands.size(), 1u);
 }

@@ -13,8 +13,9 @@ class RunnerTest : public ShellTest {
     out_ = (root_ / "argv.out").string();
     // Records its arguments (NUL-separated) and where its output goes, ends with 3.
     const std::string rec = "#!/bin/sh\n: > '" + out_ + "'\nfor a in \"$@\"; do printf '%s\\0' " +
-                            "\"$a\" >> '" + out_ + "'; done\nreadlink /proc/$$/fd/1 > '" + out_ +
-                            ".fd1'\nexit 3\n";
+                            "\"$a\" >> '" + out_ + "'; done\nfd1=other\n" +
+                            "[ /proc/$$/fd/1 -ef /dev/null ] && fd1=/dev/null\necho $fd1 > '" +
+                            out_ + ".fd1'\nexit 3\n";
     MakeFile("rec.bat", rec);
     MakeFile("rec2", rec);
     runner_real_.SetScreen({.suspend = [this] { ++suspends_; },

@@ -99,8 +99,8 @@ TEST_F(StartUpTest, MissingProgramScreen) {
       EXPECT_EQ(backend.TextAt(l.col, l.row, l.text.size()), l.text);
       EXPECT_EQ(backend.At(l.col, l.row).attr, l.attr) << l.text;
     }
-    EXPECT_EQ(backend.TextAt(3, 4, 5), "\xBA    ");  // no FOSSIL line
-    EXPECT_EQ(backend.At(1, 1).ch, 0xD6);            // style 3 frame
+    EXPECT_EQ(backend.TextAt(3, 4, 13), std::string(13, ' '));  // no FOSSIL line
+    EXPECT_EQ(backend.At(1, 1).ch, 0xD6);                       // style 3 frame
     EXPECT_EQ(backend.At(40, 20).attr, 0x4F);
   });
   CheckRequiredPrograms();
@@ -140,20 +140,22 @@ TEST_F(ShellRunTest, ServesTheMenuWithItsClock) {
   EXPECT_EQ(StartDir, "C:\\");
 }
 
-TEST_F(ShellRunTest, DefaultsBeforeTheFileIsRead) {
+TEST_F(ShellRunTest, DefaultsFromTheStartDirectory) {
   std::filesystem::create_directory(root_ / "bbs");
   std::string error;
   ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), (root_ / "bbs").string(), &error));
-  std::filesystem::rename(root_ / "bin", root_ / "bbs" / "bin");
-  setenv("PATH", (root_ / "bbs" / "bin").c_str(), 1);
-  MakeFile("bbs/ZORVAN.CFG", "");  // empty: every field keeps its default
-  Keys("\x1b");
-  ShellMain();
+  // Without a configuration file the dialog runs at once: it starts from the defaults.
+  Config seen;
+  WhenIdle([&] {
+    seen = config;
+    throw InputExhausted();
+  });
+  EXPECT_THROW(ShellMain(), InputExhausted);
   EXPECT_EQ(StartDir, "C:\\BBS");
-  EXPECT_EQ(config.EditorPath, "C:\\BBS\\Q.EXE");
-  EXPECT_EQ(config.SendDir, "C:\\BBS");
-  EXPECT_EQ(config.TaggerMode, 1);
-  EXPECT_FALSE(config.UseFossil);
+  EXPECT_EQ(seen.EditorPath, "C:\\BBS\\Q.EXE");
+  EXPECT_EQ(seen.SendDir, "C:\\BBS");
+  EXPECT_EQ(seen.TaggerMode, 1);
+  EXPECT_FALSE(seen.UseFossil);
   EXPECT_EQ(SendListName, "Send.lst");
 }
 
