@@ -172,6 +172,9 @@ bool NcursesBackend::Open(std::string* error) {
   scrollok(stdscr, FALSE);
 
   if (has_colors() && start_color() == OK) {
+    // Pair 0 (what ncurses falls back to after every refresh) is the terminal's own colours:
+    // the fewest bytes to leave and re-enter.
+    use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS >= 64)
       depth_ = ColourDepth::k16;
     else if (COLORS >= 8)
@@ -368,9 +371,10 @@ void NcursesBackend::Suspend(int cursor_row) {
   std::string s = Capability("sgr0");
   const std::string csr = Capability("csr");
   const std::string cup = Capability("cup");
-  // The child's output scrolls from the cursor's row down; the rows above it stay.
+  // The child's output starts at the cursor and scrolls from its row down; the rows above
+  // it stay.
   if (!csr.empty()) s += tiparm(csr.c_str(), top, LINES - 1);
-  if (!cup.empty()) s += tiparm(cup.c_str(), top, 0);
+  if (!cup.empty()) s += tiparm(cup.c_str(), top, cursor_col_ - 1);
   s += Capability("cnorm");
   Out(s);
   reset_shell_mode();
