@@ -42,11 +42,13 @@ TEST_F(MenuTest, ClockStandsStillOnceQuitting) {
   EXPECT_EQ(backend.Dump(), before);
 }
 
-// What a key did: the parameter string the interpreter got, "shell", "quit" or "".
+// What a key did: the parameter string the interpreter got, "shell", "quit", "screen taken"
+// (a command that reads keys on screens of its own) or "".
 std::string Outcome(const dos::FakeRunner& runner) {
   if (runner.shells > 0) return "shell";
   if (!runner.tails.empty()) return runner.tails.back();
   if (QuitRequested) return "quit";
+  if (MenuStale) return "screen taken";
   return "";
 }
 
@@ -60,6 +62,14 @@ TEST_F(MenuTest, HotKeys) {
       {'T', "/C ZORPIK.EXE Send.lst"},
       {'c', " /C HSCONFIG.EXE"},
       {'C', " /C HSCONFIG.EXE"},
+      {'e', "/C C:\\Q.EXE Send.lst"},
+      {'E', "/C C:\\Q.EXE Send.lst"},
+      {'k', "erased"},
+      {'K', "erased"},
+      {'a', "screen taken"},
+      {'A', "screen taken"},
+      {'h', "screen taken"},
+      {'H', "screen taken"},
       {190, "/C HSLINK.EXE @Send.lst"},  // F4
       {201, "/C HSLINK.EXE @Send.lst"},  // PgUp
       {209, "/C HSLINK.EXE @Send.lst"},  // PgDn
@@ -77,19 +87,27 @@ TEST_F(MenuTest, HotKeys) {
       {132, ""},
       {133, ""},  // mouse codes
   };
+  MakeFile("Q.EXE");
+  // A command that waits for keys of its own is stopped at its first wait.
+  WhenIdle([] { throw InputExhausted(); });
   for (const TestCase& c : cases) {
     runner_ = dos::FakeRunner();
     QuitRequested = false;
+    MenuStale = false;
+    MakeFile("Send.lst", "C:\\UP\\GAME.ZIP\r\n");
     DrawMainMenu();
     Refresh();
     const std::string menu = backend.Dump();
     int key = c.key;
-    DispatchKey(key);
+    try {
+      DispatchKey(key);
+    } catch (const InputExhausted&) {
+    }
     Refresh();
-    EXPECT_EQ(Outcome(runner_), c.expected) << "key " << c.key;
-    EXPECT_EQ(runner_.commands.size() + runner_.shells,
-              c.expected.empty() || c.expected == "quit" ? 0u : 1u)
-        << "key " << c.key;
+    const bool erased = !std::filesystem::exists(root_ / "Send.lst");
+    EXPECT_EQ(erased ? "erased" : Outcome(runner_), c.expected) << "key " << c.key;
+    const bool runs = c.expected == "shell" || c.expected.find("/C ") != std::string::npos;
+    EXPECT_EQ(runner_.commands.size() + runner_.shells, runs ? 1u : 0u) << "key " << c.key;
     if (c.expected.empty()) EXPECT_EQ(backend.Dump(), menu) << "key " << c.key;
   }
 }
