@@ -7,7 +7,10 @@ void ScreenTest::SetUp() {
   clock.SetTime(12, 0, 0);
   dos::SetClock(&clock);
   backend.OnIdle([this] {
-    if (when_idle_) when_idle_();
+    if (when_idle_) {
+      auto f = when_idle_;  // the callback may replace itself
+      f();
+    }
     if (backend.InputLeft()) return;
     if (++idle_waits_ > kIdleLimit) throw InputExhausted();
   });

@@ -46,6 +46,10 @@ struct InputExhausted : std::runtime_error {
 };
 
 class ScreenTest : public ::testing::Test {
+ public:
+  // One SGR mouse report: code 0-2 a button, 35 motion, 64/65 the wheel; press 'M' or 'm'.
+  static std::string MouseReport(int code, int col, int row, bool press);
+
  protected:
   static constexpr int kIdleLimit = 1000;
 
@@ -65,7 +69,6 @@ class ScreenTest : public ::testing::Test {
   void Move(int col, int row);                   // motion with no button held
   void Click(int col, int row, int button = 0);  // press and release together, then a pause
   void Wheel(int col, int row, int direction);   // -1 up, +1 down
-  static std::string MouseReport(int code, int col, int row, bool press);
 
   void WhenIdle(std::function<void()> f) { when_idle_ = std::move(f); }
 
