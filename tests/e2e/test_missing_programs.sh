@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-# Waits for the screen about PROGRAM, checks its lines, dismisses it with a key.
+# Waits for the screen about PROGRAM and checks its lines.
 expect_missing_screen() {
   e2e_wait_text "Cannot find: $1!"
   expect_eq "missing-program line" "Cannot find: $1!" "$(e2e_cells 30 12 $((14 + ${#1})))"
@@ -19,7 +19,6 @@ expect_missing_screen() {
     "$(e2e_cells 3 7 75)"
   expect_eq "colour of the message" 15/4 "$(e2e_attr 30 13)"
   expect_eq "colour of the program lines" 14/0 "$(e2e_attr 3 6)"
-  e2e_keys Space
 }
 
 # HSCONFIG.EXE and ZORPIK.EXE missing: two screens in that order, then the end.
@@ -28,8 +27,10 @@ rm "$BIN/hsconfig" "$BIN/zorpik"
 e2e_start -- "$ZORVAN"
 expect_missing_screen HSCONFIG.EXE
 expect_eq "FOSSIL line without UseFossil" "$(printf '%75s' '')" "$(e2e_cells 3 4 75)"
+e2e_keys Space
 e2e_wait_gone "Cannot find: HSCONFIG.EXE!"
 expect_missing_screen ZORPIK.EXE
+e2e_keys Space
 expect_eq "exit code after the missing-program screens" 0 "$(e2e_wait_exit)"
 expect_usable_terminal
 
@@ -42,6 +43,7 @@ e2e_start -- "$ZORVAN"
 expect_missing_screen FHSLINK.EXE
 expect_eq "FOSSIL line" " FHSLINK.EXE : Needed for file Transfers.            Distribution: HSLINK. " \
   "$(e2e_cells 3 4 75)"
+e2e_keys Space
 expect_eq "exit code after the FHSLINK.EXE screen" 0 "$(e2e_wait_exit)"
 
 # UseFossil with only HSLINK.EXE missing: HSLINK.EXE is not looked for, the menu comes up.
