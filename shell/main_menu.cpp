@@ -11,32 +11,30 @@ struct MenuItem {
   int x1, y1, x2, y2;  // WriteAt: (x1,y1); WriteCenter: row y1
   int fg, bg;
   int style;
-  const char* text;
+  std::string text;
 };
-
-const std::string kMenuTitle = std::string(" ") + kVersionText + " ";
 
 // Drawn in this order; the section headings overwrite the top line of their box.
 const MenuItem kMainMenu[] = {
-    {MenuItem::kFillBox, 1, 1, 80, 25, 15, 1, 1, nullptr},
-    {MenuItem::kWriteCenter, 0, 1, 0, 0, 15, 4, 0, nullptr},  // the title
-    {MenuItem::kFillBox, 7, 3, 45, 13, 7, 1, 1, nullptr},
+    {MenuItem::kFillBox, 1, 1, 80, 25, 15, 1, 1, ""},
+    {MenuItem::kWriteCenter, 0, 1, 0, 0, 15, 4, 0, std::string(" ") + kVersionText + " "},
+    {MenuItem::kFillBox, 7, 3, 45, 13, 7, 1, 1, ""},
     {MenuItem::kWriteAt, 14, 3, 0, 0, 7, 4, 0, "   File List Management  "},
     {MenuItem::kWriteAt, 9, 5, 0, 0, 15, 1, 0, "[T] Tag files for Uploading"},
     {MenuItem::kWriteAt, 9, 7, 0, 0, 15, 1, 0, "[A] Add file to Tagged file List"},
     {MenuItem::kWriteAt, 9, 9, 0, 0, 15, 1, 0, "[E] Edit File List"},
     {MenuItem::kWriteAt, 9, 11, 0, 0, 15, 1, 0, "[K] Kill File List "},
-    {MenuItem::kFillBox, 7, 15, 45, 23, 7, 1, 1, nullptr},
+    {MenuItem::kFillBox, 7, 15, 45, 23, 7, 1, 1, ""},
     {MenuItem::kWriteAt, 12, 15, 0, 0, 7, 4, 0, " File Description Utilities  "},
     {MenuItem::kWriteAt, 9, 17, 0, 0, 15, 1, 0, "[F] Description - FILE_ID.DIZ"},
     {MenuItem::kWriteAt, 9, 19, 0, 0, 15, 1, 0, "[S] Description - DESC.SDI"},
     {MenuItem::kWriteAt, 9, 21, 0, 0, 15, 1, 0, "[O] RBBS style DOZ Descriptions"},
-    {MenuItem::kFillBox, 54, 4, 71, 12, 14, 0, 2, nullptr},
+    {MenuItem::kFillBox, 54, 4, 71, 12, 14, 0, 2, ""},
     {MenuItem::kWriteAt, 55, 4, 0, 0, 14, 0, 0, " Online Hot/Key "},
     {MenuItem::kWriteAt, 56, 6, 0, 0, 14, 0, 0, "ESC = Exit"},
     {MenuItem::kWriteAt, 56, 8, 0, 0, 14, 0, 0, "F2  = Shell"},
     {MenuItem::kWriteAt, 56, 10, 0, 0, 14, 0, 0, "F4  = HS/Link"},
-    {MenuItem::kFillBox, 51, 15, 75, 23, 7, 1, 1, nullptr},
+    {MenuItem::kFillBox, 51, 15, 75, 23, 7, 1, 1, ""},
     {MenuItem::kWriteAt, 55, 15, 0, 0, 7, 4, 0, " Configuration  "},
     {MenuItem::kWriteAt, 53, 18, 0, 0, 15, 1, 0, "[C] Configure HS/Link"},
     {MenuItem::kWriteAt, 53, 20, 0, 0, 15, 1, 0, "[H] Configure Zorvan"},
@@ -115,7 +113,7 @@ void DrawMainMenu() {
         FillBox(item.x1, item.y1, item.x2, item.y2, item.fg, item.bg, item.style);
         break;
       case MenuItem::kWriteCenter:
-        WriteCenter(item.y1, item.fg, item.bg, item.text ? item.text : kMenuTitle);
+        WriteCenter(item.y1, item.fg, item.bg, item.text);
         break;
       case MenuItem::kWriteAt:
         WriteAt(item.x1, item.y1, item.fg, item.bg, item.text);
