@@ -1,0 +1,207 @@
+#include "tagger/dir_entries.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "tests/tagger/tagger_fixture.h"
+
+namespace {
+
+uint32_t PackTime(int year, int month, int day, int hour, int minute) {
+  const uint32_t date = ((year - 1980) << 9) | (month << 5) | day;
+  return (date << 16) | (hour << 11) | (minute << 5);
+}
+
+std::vector<std::string> Names(const EntryList& list) {
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= list.EntryCount(); ++i) names.push_back(list.EntryName(i));
+  return names;
+}
+
+using Names_ = std::vector<std::string>;
+
+}  // namespace
+
+TEST(FormatEntryTest, DetailsLines) {
+  struct TestCase {
+    const char* name;
+    uint8_t attr;
+    uint32_t time;
+    int32_t size;
+    const char* expected;
+  } cases[] = {
+      {"GAME.ZIP", 0x20, PackTime(1993, 4, 9, 17, 7), 123456,
+       "GAME.ZIP      123456 Apr 09,1993  5:07p    A"},
+      {"NOON.TXT", 0x21, PackTime(2001, 12, 31, 12, 30), 0,
+       "NOON.TXT           0 Dec 31,2001 12:30a R  A"},
+      {"NIGHT", 0x06, PackTime(1980, 1, 1, 0, 15), 7,
+       "NIGHT              7 Jan 01,1980  0:15a  HS "},
+      {"BIG.ARJ", 0x20, PackTime(1994, 6, 5, 23, 59), 123456789,
+       "BIG.ARJ     12345678 Jun 05,1994 11:59p    A"},
+      {"GAMES", 0x10, PackTime(1995, 2, 28, 13, 0), 0,
+       "GAMES          <DIR> Feb 28,1995  1:00p     "},
+      // A month outside 1-12 shows no month name at all.
+      {"ODD", 0x00, 0, 0, "ODD                0 00,1980  0:00a     "},
+      // The screen has room for 12 characters of a longer name.
+      {"LONGER_THAN_12.TXT", 0x20, PackTime(2020, 3, 1, 9, 5), 1,
+       "LONGER_THAN_       1 Mar 01,2020  9:05a    A"},
+  };
+  for (const TestCase& c : cases) {
+    EXPECT_EQ(FormatEntry(c.name, c.attr, c.time, c.size), c.expected) << c.name;
+  }
+  EXPECT_EQ(FormatEntry("GAME.ZIP", 0x20, PackTime(1993, 4, 9, 17, 7), 123456).size(), 44u);
+}
+
+class EntriesTest : public TaggerTest {
+ protected:
+  EntryList Read(const std::string& dir, const std::string& mask, uint16_t attrs = 61) {
+    EXPECT_EQ(dos::ChangeDir(dir), 0) << dir;
+    EntryList list;
+    list.SetMask(mask);
+    list.SetAttributes(attrs);
+    list.ReadEntries();
+    return list;
+  }
+};
+
+TEST_F(EntriesTest, NaturalOrderPutsDirectoriesFirstAndNameSortMixesThem) {
+  MakeFilesDir();
+  EntryList list = Read("C:\\FILES", "*.*");
+  EXPECT_EQ(Names(list), (Names_{"..", "GAMES", "UTIL", "A.EXE", "B.ZIP"}));
+  EXPECT_EQ(list.At(2).status, kDirectoryStatus);
+  EXPECT_EQ(list.At(4).status, 0);
+  list.Sort(kSortName, kAscending);
+  EXPECT_EQ(Names(list), (Names_{"..", "A.EXE", "B.ZIP", "GAMES", "UTIL"}));
+  // Reading again forgets the order: the next sort on the same key must sort again.
+  list.ReadEntries();
+  EXPECT_EQ(Names(list), (Names_{"..", "GAMES", "UTIL", "A.EXE", "B.ZIP"}));
+  list.Sort(kSortName, kAscending);
+  EXPECT_EQ(Names(list), (Names_{"..", "A.EXE", "B.ZIP", "GAMES", "UTIL"}));
+}
+
+TEST_F(EntriesTest, MaskWordsAreSearchedInTurn) {
+  MakeDir("DL/SUB");
+  for (const char* name : {"A.ZIP", "B.ARJ", "C.ZIP", "D.TXT"}) MakeFile(std::string("DL/") + name);
+  struct TestCase {
+    const char* mask;
+    Names_ expected;
+  } cases[] = {
+      {"*.ZIP", {"..", "SUB", "A.ZIP", "C.ZIP"}},
+      {"*.ZIP *.ARJ", {"..", "SUB", "A.ZIP", "C.ZIP", "B.ARJ"}},
+      {"  *.zip   a*.* ", {"..", "SUB", "A.ZIP", "C.ZIP", "A.ZIP"}},
+      {"", {"..", "SUB", "A.ZIP", "B.ARJ", "C.ZIP", "D.TXT"}},
+      {"NONE.*", {"..", "SUB"}},
+  };
+  for (const TestCase& c : cases) {
+    EXPECT_EQ(Names(Read("C:\\DL", c.mask)), c.expected) << "mask \"" << c.mask << "\"";
+  }
+}
+
+TEST_F(EntriesTest, AttributeSetsDecideWhatIsListed) {
+  MakeDir("MIX/OPEN");
+  MakeDir("MIX/.HIDDEN_DIR");
+  MakeFile("MIX/.HIDDEN");
+  MakeFile("MIX/PLAIN.TXT");
+  MakeFile("MIX/RO.TXT");
+  chmod(Host("MIX/RO.TXT").c_str(), 0444);
+  ASSERT_EQ(mkfifo(Host("MIX/PIPE").c_str(), 0644), 0);  // neither file nor folder: system
+  struct TestCase {
+    uint16_t attrs;
+    Names_ expected;
+  } cases[] = {
+      {61, {"..", "OPEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
+      {16, {"..", "OPEN"}},
+      {33, {"PLAIN.TXT", "RO.TXT"}},
+      {63, {"..", "OPEN", ".HIDDEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
+  };
+  for (const TestCase& c : cases) {
+    EXPECT_EQ(Names(Read("C:\\MIX", "*.*", c.attrs)), c.expected) << "attributes " << c.attrs;
+  }
+}
+
+TEST_F(EntriesTest, AReadOnlyFolderIsNotListed) {
+  if (geteuid() == 0) GTEST_SKIP() << "every folder is writable for root";
+  MakeDir("MIX/OPEN");
+  MakeDir("MIX/LOCKED");
+  chmod(Host("MIX/LOCKED").c_str(), 0555);
+  EXPECT_EQ(Names(Read("C:\\MIX", "*.*")), (Names_{"..", "OPEN"}));
+}
+
+TEST_F(EntriesTest, AnEmptyRootListsThePlaceholder) {
+  MakeFile("BBS/OTHER.TXT");
+  EntryList list = Read("C:\\", "*.ZIP", 37);
+  ASSERT_EQ(list.EntryCount(), 1);
+  EXPECT_TRUE(list.IsPlaceholder(1));
+  EXPECT_EQ(list.EntryName(1), "No Files");
+  EXPECT_EQ(list.FormatEntry(1), "No matching files found");
+}
+
+TEST_F(EntriesTest, SortKeysAndOrders) {
+  MakeDir("S");
+  struct File {
+    const char* name;
+    int size;
+    int day;
+  } files[] = {{"B.ZIP", 30, 3}, {"A.TXT", 10, 2}, {"C.ARJ", 20, 1}, {"AB.ARJ", 40, 4}};
+  for (const File& f : files) {
+    MakeFile(std::string("S/") + f.name, std::string(f.size, 'x'));
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = 800000000 + f.day * 86400;
+    utimensat(AT_FDCWD, Host(std::string("S/") + f.name).c_str(), times, 0);
+  }
+  struct TestCase {
+    int key, order;
+    Names_ expected;
+  } cases[] = {
+      {kSortName, kAscending, {"A.TXT", "AB.ARJ", "B.ZIP", "C.ARJ"}},
+      {kSortName, kDescending, {"C.ARJ", "B.ZIP", "AB.ARJ", "A.TXT"}},
+      {kSortExtension, kAscending, {"AB.ARJ", "C.ARJ", "A.TXT", "B.ZIP"}},
+      {kSortSize, kDescending, {"AB.ARJ", "B.ZIP", "C.ARJ", "A.TXT"}},
+      {kSortTime, kAscending, {"C.ARJ", "A.TXT", "B.ZIP", "AB.ARJ"}},
+      {kSortTime, kDescending, {"AB.ARJ", "B.ZIP", "A.TXT", "C.ARJ"}},
+      {kSortNatural, kAscending, {"A.TXT", "AB.ARJ", "B.ZIP", "C.ARJ"}},
+  };
+  EntryList list = Read("C:\\S", "*.*", 33);
+  for (const TestCase& c : cases) {
+    list.Sort(c.key, c.order);
+    EXPECT_EQ(Names(list), c.expected) << "key " << c.key << " order " << c.order;
+  }
+}
+
+TEST_F(EntriesTest, TagsTravelWithTheirEntries) {
+  MakeFilesDir();
+  EntryList list = Read("C:\\FILES", "*.*");
+  list.ToggleTag(4);  // A.EXE
+  list.ToggleTag(3);  // UTIL
+  list.Sort(kSortName, kDescending);
+  std::vector<std::string> tagged;
+  for (int32_t i = 1; i <= list.EntryCount(); ++i)
+    if (list.IsTagged(i)) tagged.push_back(list.EntryName(i));
+  EXPECT_EQ(tagged, (Names_{"UTIL", "A.EXE"}));
+}
+
+TEST_F(EntriesTest, OddNamesAreKeptWhole) {
+  MakeDir("ODD");
+  MakeFile("ODD/my file.zip");
+  MakeFile("ODD/caf\xC3\xA9.txt");
+  MakeFile("ODD/a_rather_long_name.tar.gz");
+  EntryList list = Read("C:\\ODD", "*.*");
+  list.Sort(kSortName, kAscending);
+  EXPECT_EQ(Names(list),
+            (Names_{"..", "A_RATHER_LONG_NAME.TAR.GZ", "CAF\xC3\xA9.TXT", "MY FILE.ZIP"}));
+  EXPECT_EQ(list.EntryPath(4), "C:\\ODD\\MY FILE.ZIP");
+}
+
+TEST_F(EntriesTest, AWordWithItsOwnDirectoryKeepsThatDirectoryForThePath) {
+  MakeDir("FILES/SUB");
+  MakeFile("UP/GAME.ZIP");
+  MakeFile("UP/NOTE.TXT");
+  MakeFile("FILES/HERE.ZIP");
+  EntryList list = Read("C:\\FILES", "C:\\UP\\*.ZIP *.ZIP");
+  EXPECT_EQ(Names(list), (Names_{"..", "SUB", "GAME.ZIP", "HERE.ZIP"}));
+  EXPECT_EQ(list.EntryPath(3), "C:\\UP\\GAME.ZIP");
+  EXPECT_EQ(list.EntryPath(4), "C:\\FILES\\HERE.ZIP");
+}

@@ -1,0 +1,375 @@
+#include "tagger/dir_tag_list.h"
+
+#include <cstdio>
+
+#include "tests/tagger/tagger_fixture.h"
+
+namespace {
+
+// The window as created: inner area columns 11-70, rows 6-19; 4 columns of 15, 12 rows.
+constexpr int kInnerLeft = 11, kInnerTop = 6;
+
+std::string Slot(const char* name, bool tagged = false) {
+  std::string text = std::string(tagged ? "\xFB" : " ") + " " + name;
+  text.resize(15, ' ');
+  return text;
+}
+
+}  // namespace
+
+class TagListTest : public TaggerTest {
+ protected:
+  // A folder C:\Nnnn holding `count` entries: ".." and files F001, F002, ...
+  std::string MakeEntries(int count) {
+    char dir[16];
+    std::snprintf(dir, sizeof dir, "N%03d", count);
+    MakeDir(dir);
+    for (int i = 1; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s/F%03d", dir, i);
+      MakeFile(name);
+    }
+    return std::string("C:\\") + dir;
+  }
+
+  // Lists `dir` sorted on the name, runs the keys (then ESC unless they end the list).
+  void Run(const std::string& dir, const std::string& keys, bool end_with_esc = true) {
+    ASSERT_EQ(dos::ChangeDir(dir), 0);
+    list.Init();
+    list.SetTagging(true);
+    list.ReadDirectory("*.*", 61);
+    list.Sort(kSortName, kAscending);
+    Keys(keys);
+    if (end_with_esc) Keys(key::kEsc);
+    list.Go();
+  }
+
+  // The 15 characters of a slot of the window as created.
+  std::string SlotText(int column, int row) {
+    return Text(kInnerTop + row - 1).substr(kInnerLeft - 1 + (column - 1) * 15, 15);
+  }
+
+  DirTagList list;
+};
+
+TEST_F(TagListTest, ShowsTheFirstColumnInNameOrder) {
+  MakeFilesDir();
+  Run("C:\\FILES", "");
+  EXPECT_EQ(SlotText(1, 1), Slot(".."));
+  EXPECT_EQ(SlotText(1, 2), Slot("A.EXE"));
+  EXPECT_EQ(SlotText(1, 3), Slot("B.ZIP"));
+  EXPECT_EQ(SlotText(1, 4), Slot("GAMES"));
+  EXPECT_EQ(SlotText(1, 5), Slot("UTIL"));
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop).attr, 79);      // the highlight
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 1).attr, 31);  // a file
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 3).attr, 23);  // a directory
+  // Separator and details line below the 12 rows.
+  EXPECT_EQ(Text(18).substr(10, 60), std::string(60, '\xC4'));
+  EXPECT_EQ(backend.At(kInnerLeft, 18).attr, 76);
+  EXPECT_NE(Text(19).find(".." + std::string(13, ' ') + "<DIR>"), std::string::npos);
+  EXPECT_EQ(backend.At(kInnerLeft, 19).attr, 78);
+  EXPECT_EQ(list.LastKey(), 27);
+  EXPECT_EQ(list.Columns(), 4);
+  EXPECT_EQ(list.Rows(), 12);
+  EXPECT_TRUE(list.LastFull());
+  EXPECT_EQ(list.VisibleSlots(), 48);
+  EXPECT_NE(Text(5).find(" C:\\FILES\\*.* "), std::string::npos);
+}
+
+TEST_F(TagListTest, ZoomGivesSixColumnsTheLastThreeWide) {
+  const std::string dir = MakeEntries(47);
+  Run(dir, key::kEnd + key::kF5);
+  EXPECT_EQ(list.Columns(), 6);
+  EXPECT_EQ(list.LastWidth(), 3);
+  EXPECT_FALSE(list.LastFull());
+  EXPECT_EQ(list.Rows(), 21);
+  EXPECT_EQ(list.VisibleSlots(), 105);
+  EXPECT_EQ(list.Cur(), 47);  // still fits: the highlight keeps its slot
+  EXPECT_EQ(list.Window()->X1(), 1);
+  EXPECT_EQ(list.Window()->Y2(), 25);
+
+  Run(dir, key::kF5 + key::kCtrlF1 /* ignored */ + "\x1b[6;5~" /* last */ + key::kF5);
+  EXPECT_EQ(list.Columns(), 4);
+  EXPECT_EQ(list.Cur(), 47);
+}
+
+TEST_F(TagListTest, ZoomingBackPutsAnOffPageHighlightOnSlotOne) {
+  const std::string dir = MakeEntries(100);
+  Run(dir, key::kF5 + std::string(60, ' ') + key::kF5);
+  EXPECT_EQ(list.Top(), 1);
+  EXPECT_EQ(list.Cur(), 1);
+  EXPECT_EQ(list.Window()->X1(), 10);
+  EXPECT_EQ(list.Window()->Y1(), 5);
+}
+
+TEST_F(TagListTest, Movement) {
+  const std::string kCtrlPgDn = "\x1b[6;5~", kCtrlPgUp = "\x1b[5;5~";
+  auto times = [](const std::string& k, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += k;
+    return s;
+  };
+  struct TestCase {
+    int count;
+    std::string keys;
+    int top, cur;
+  } cases[] = {
+      {47, key::kEnd, 1, 47},
+      {47, key::kDown + key::kEnd, 1, 47},
+      {47, kCtrlPgDn, 1, 47},
+      {47, times(key::kDown, 50), 1, 47},
+      {47, times(key::kRight, 4), 1, 47},
+      {100, times(key::kDown, 48), 2, 48},
+      {100, times(key::kDown, 48) + key::kUp, 2, 47},
+      {100, key::kUp + key::kLeft, 1, 1},
+      {100, times(key::kRight, 3), 1, 37},
+      {100, times(key::kRight, 4), 13, 37},
+      {100, times(key::kRight, 4) + key::kLeft, 13, 25},
+      {100, times(key::kRight, 4) + times(key::kLeft, 4), 1, 1},
+      {100, key::kDown + key::kPgDn, 1, 14},
+      {100, key::kPgDn + key::kPgUp, 1, 1},
+      {100, key::kEnd, 61, 40},
+      {100, times(key::kRight, 5) + key::kHome, 1, 1},
+      {100, kCtrlPgDn, 100, 1},
+      {100, kCtrlPgDn + key::kUp, 99, 1},
+      {100, kCtrlPgDn + kCtrlPgUp, 1, 1},
+      {100, times(key::kRight, 8), 61, 37},
+      {100, times(key::kRight, 9), 61, 40},
+  };
+  for (const TestCase& c : cases) {
+    Run(MakeEntries(c.count), c.keys);
+    EXPECT_EQ(list.Top(), c.top) << c.count << " entries, keys " << testing::PrintToString(c.keys);
+    EXPECT_EQ(list.Cur(), c.cur) << c.count << " entries, keys " << testing::PrintToString(c.keys);
+    list.Done();
+  }
+}
+
+TEST_F(TagListTest, DownOnTheLastSlotShiftsThePageByOne) {
+  const std::string dir = MakeEntries(100);
+  std::string keys;
+  for (int i = 0; i < 48; ++i) keys += key::kDown;
+  Run(dir, keys);
+  // Entry 13 (F012), once at the top of the second column, is now at the bottom of the first.
+  EXPECT_EQ(SlotText(1, 12), Slot("F012"));
+  EXPECT_EQ(SlotText(1, 1), Slot("F001"));
+  EXPECT_EQ(SlotText(4, 12), Slot("F048"));
+}
+
+TEST_F(TagListTest, SpaceTagsAndMovesOnButStaysOnTheLastEntry) {
+  MakeFilesDir();
+  Run("C:\\FILES", key::kDown + " " + "\x1b[6;5~" + " ");
+  EXPECT_TRUE(list.IsTagged(2));
+  EXPECT_TRUE(list.IsTagged(5));
+  EXPECT_EQ(list.Cur(), 5);
+  EXPECT_EQ(SlotText(1, 2), Slot("A.EXE", true));
+  EXPECT_EQ(SlotText(1, 5), Slot("UTIL", true));
+  Run("C:\\FILES", key::kDown + "  ");  // two entries tagged, the highlight two further
+  EXPECT_EQ(list.Cur(), 4);
+}
+
+TEST_F(TagListTest, TagAllMarksEveryEntryAndUntagAllClears) {
+  MakeFilesDir();
+  Run("C:\\FILES", key::kAltT + key::kF10, false);
+  EXPECT_EQ(list.LastKey(), 324);
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_TRUE(list.IsTagged(i)) << i;
+    EXPECT_EQ(SlotText(1, i)[0], '\xFB') << i;
+  }
+  Run("C:\\FILES", key::kAltT + key::kAltU);
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(list.IsTagged(i)) << i;
+}
+
+TEST_F(TagListTest, EnterStepsIntoADirectoryAndBackInNaturalOrder) {
+  MakeFilesDir();
+  MakeFile("FILES/GAMES/DOOM.ZIP");
+  Run("C:\\FILES", key::kDown + " " + key::kDown + key::kEnter);  // tag A.EXE, enter GAMES
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\GAMES\\");
+  EXPECT_EQ(list.CurrentPath(), "C:\\FILES\\GAMES\\..");
+  EXPECT_EQ(list.EntryCount(), 2);
+  EXPECT_FALSE(list.IsTagged(1) || list.IsTagged(2));
+  EXPECT_NE(Text(5).find(" C:\\FILES\\GAMES\\*.* "), std::string::npos);
+  EXPECT_EQ(dos::CurrentDir(), "C:\\FILES");  // Go gives back the directory it began in
+
+  Run("C:\\FILES", key::kDown + key::kDown + key::kDown + key::kEnter + key::kEnter);
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
+  const std::vector<std::string> natural{"..", "GAMES", "UTIL", "A.EXE", "B.ZIP"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(list.EntryName(i), natural[i - 1]);
+  EXPECT_EQ(SlotText(1, 2), Slot("GAMES"));
+}
+
+TEST_F(TagListTest, EnterOnAFileEndsTheList) {
+  MakeFilesDir();
+  Run("C:\\FILES", key::kDown + key::kEnter + key::kDown, false);
+  EXPECT_EQ(list.LastKey(), 0);
+  EXPECT_EQ(list.CurrentPath(), "C:\\FILES\\A.EXE");
+}
+
+TEST_F(TagListTest, ADirectoryThatWentAwayIsTaggedLikeAFile) {
+  MakeFilesDir();
+  ASSERT_EQ(dos::ChangeDir("C:\\FILES"), 0);
+  list.Init();
+  list.ReadDirectory("*.*", 61);
+  list.Sort(kSortName, kAscending);
+  std::filesystem::remove(Host("FILES/GAMES"));
+  Keys(key::kDown + key::kDown + key::kDown + key::kEnter + key::kEsc);
+  list.Go();
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
+  EXPECT_TRUE(list.IsTagged(4));
+  EXPECT_EQ(list.Cur(), 5);
+}
+
+TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
+  MakeFilesDir();
+  ASSERT_EQ(dos::ChangeDir("C:\\FILES"), 0);
+  list.Init();
+  list.ReadDirectory("*.*", 61);
+  list.Sort(kSortName, kAscending);
+  Click(14, kInnerTop + 2);  // B.ZIP: highlighted and tagged
+  Click(30, kInnerTop);      // an empty slot: nothing
+  Wheel(40, 12, +1);         // down to GAMES
+  int step = 0;
+  WhenIdle([&] {
+    if (++step == 1) {
+      EXPECT_TRUE(list.IsTagged(3));
+      EXPECT_EQ(list.Cur(), 4);
+      clock.Advance(1000);
+      Press(14, kInnerTop + 1);  // A.EXE twice: a double click ends the list
+      Release(14, kInnerTop + 1);
+      Press(14, kInnerTop + 1);
+    }
+  });
+  list.Go();
+  EXPECT_EQ(list.LastKey(), 523);
+  EXPECT_EQ(list.Cur(), 2);
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
+}
+
+TEST_F(TagListTest, AClickOnADirectoryEntersIt) {
+  MakeFilesDir();
+  Run("C:\\FILES", "");
+  Click(14, kInnerTop + 4);  // UTIL
+  Keys(key::kEsc);
+  list.Go();
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\UTIL\\");
+  EXPECT_EQ(list.EntryCount(), 1);
+}
+
+TEST_F(TagListTest, WindowControls) {
+  const std::string dir = MakeEntries(100);
+  struct TestCase {
+    const char* what;
+    std::function<void()> input;
+    int x1, y1, x2, y2;
+    int top, cur, last_key;
+  } cases[] = {
+      {"close box", [&] { Click(12, 5); }, 10, 5, 71, 20, 1, 1, 600},
+      {"zoom box", [&] { Click(69, 5); }, 1, 1, 80, 25, 1, 1, 27},
+      {"bar's lower arrow", [&] { Click(71, 19); }, 10, 5, 71, 20, 1, 2, 27},
+      {"vertical bar, last place", [&] { Click(71, 18); }, 10, 5, 71, 20, 100, 1, 27},
+      {"vertical bar, middle", [&] { Click(71, 12); }, 10, 5, 71, 20, 50, 1, 27},
+      {"horizontal bar's right arrow", [&] { Click(70, 20); }, 10, 5, 71, 20, 1, 13, 27},
+      {"move by keyboard",
+       [&] { Keys("\x1b[15;5~" + key::kRight + key::kRight + key::kDown + key::kEnter); }, 12, 6,
+       73, 21, 1, 1, 27},
+      {"move by keyboard, cancelled", [&] { Keys("\x1b[15;5~" + key::kRight + key::kEsc); }, 10, 5,
+       71, 20, 1, 1, 27},
+      {"resize by keyboard",
+       [&] { Keys("\x1b[15;3~" + key::kLeft + key::kLeft + key::kLeft + key::kUp + key::kEnter); },
+       10, 5, 68, 19, 1, 1, 27},
+      {"drag the top frame",
+       [&] {
+         Press(40, 5);
+         Keys(MouseReport(32, 43, 8, true));
+         Release(43, 8);
+       },
+       13, 8, 74, 23, 1, 1, 27},
+      {"drag the corner",
+       [&] {
+         Press(71, 20);
+         Keys(MouseReport(32, 56, 15, true));
+         Release(56, 15);
+       },
+       10, 5, 56, 15, 1, 1, 27},
+  };
+  for (const TestCase& c : cases) {
+    ASSERT_EQ(dos::ChangeDir(dir), 0);
+    list.Init();
+    list.ReadDirectory("*.*", 61);
+    c.input();
+    if (c.last_key == 27) Keys(key::kEsc);
+    list.Go();
+    toolkit::ListWindow* w = list.Window();
+    EXPECT_EQ((std::vector<int>{w->X1(), w->Y1(), w->X2(), w->Y2()}),
+              (std::vector<int>{c.x1, c.y1, c.x2, c.y2}))
+        << c.what;
+    EXPECT_EQ(list.Top(), c.top) << c.what;
+    EXPECT_EQ(list.Cur(), c.cur) << c.what;
+    EXPECT_EQ(list.LastKey(), c.last_key) << c.what;
+    list.Done();
+    clock.Advance(1000);
+  }
+}
+
+TEST_F(TagListTest, ResizingLaysTheColumnsOutAgain) {
+  const std::string dir = MakeEntries(100);
+  // Drag the corner 16 columns left: inner width 44, two full columns and one of 14.
+  ASSERT_EQ(dos::ChangeDir(dir), 0);
+  list.Init();
+  list.ReadDirectory("*.*", 61);
+  Press(71, 20);
+  Keys(MouseReport(32, 55, 20, true));
+  Release(55, 20);
+  Keys(key::kEsc);
+  list.Go();
+  EXPECT_EQ(list.Columns(), 3);
+  EXPECT_EQ(list.LastWidth(), 14);
+  EXPECT_FALSE(list.LastFull());
+  EXPECT_EQ(list.VisibleSlots(), 24);
+}
+
+TEST_F(TagListTest, RemovingTheListRestoresTheScreen) {
+  MakeFilesDir();
+  FillBox(1, 1, 80, 25, 15, 1, 1);
+  const std::string before = Dump();
+  Run("C:\\FILES", key::kF5 + key::kF5);
+  EXPECT_NE(Dump(), before);
+  list.Done();
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(TagListTest, OneDownRedrawsOnlyTwoSlotsAndTheDetailsLine) {
+  const std::string dir = MakeEntries(100);
+  ASSERT_EQ(dos::ChangeDir(dir), 0);
+  list.Init();
+  list.ReadDirectory("*.*", 61);
+  int step = 0, before = 0, after = 0;
+  WhenIdle([&] {
+    ++step;
+    if (step == 1) {
+      before = backend.cells_written();
+      Keys(key::kDown);
+    } else if (step == 2) {
+      after = backend.cells_written();
+      Keys(key::kEsc);
+    }
+  });
+  list.Go();
+  EXPECT_GT(after - before, 0);
+  EXPECT_LE(after - before, 2 * 15 + 60);
+}
+
+TEST_F(TagListTest, MonochromeShowsMarkersAroundTheHighlight) {
+  Restart(false, false);
+  MakeFilesDir();
+  Run("C:\\FILES", key::kDown);
+  EXPECT_EQ(SlotText(1, 2), "\x10  A.EXE      \x11");
+  EXPECT_EQ(SlotText(1, 3), "   B.ZIP       ");
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 1).attr, 15);
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 2).attr, 112);
+  EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 3).attr, 8);
+}
+
+TEST_F(TagListTest, GoWithoutAReadListIsFatal) {
+  list.Init();
+  EXPECT_EXIT(list.Go(), testing::ExitedWithCode(0), "");
+}

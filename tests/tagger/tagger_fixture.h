@@ -1,0 +1,64 @@
+// A temporary folder mounted as drive C: (current directory C:\BBS) on the in-memory
+// terminal, with helpers to make host files and read them back. The tagger's state is reset.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/config.h"
+#include "platform/dos.h"
+#include "tests/support/screen_fixture.h"
+
+class TaggerTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    char pattern[] = "/tmp/zv_tagger_XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::filesystem::create_directories(root_ / "BBS");
+    std::string error;
+    ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), (root_ / "BBS").string(), &error)) << error;
+    dos::SetParams({});
+    config = Config{};
+    ConfigFileName = "ZORVAN.CFG";
+    SendListName = "Send.Lst";
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root_, ec);
+    ScreenTest::TearDown();
+  }
+
+  std::filesystem::path Host(const std::string& rel) const { return root_ / rel; }
+
+  void MakeFile(const std::string& rel, const std::string& bytes = "") {
+    std::filesystem::create_directories(Host(rel).parent_path());
+    std::ofstream(Host(rel), std::ios::binary) << bytes;
+  }
+  void MakeDir(const std::string& rel) { std::filesystem::create_directories(Host(rel)); }
+
+  std::string ReadFile(const std::string& rel) const {
+    std::ifstream in(Host(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool HostExists(const std::string& rel) const { return std::filesystem::exists(Host(rel)); }
+
+  // The directory C:\FILES: subdirectories UTIL and GAMES, files B.ZIP and A.EXE.
+  void MakeFilesDir() {
+    MakeDir("FILES/UTIL");
+    MakeDir("FILES/GAMES");
+    MakeFile("FILES/B.ZIP", "bb");
+    MakeFile("FILES/A.EXE", "a");
+  }
+
+  std::filesystem::path root_;
+};
