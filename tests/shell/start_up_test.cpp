@@ -177,4 +177,21 @@ TEST_F(ShellRunTest, ListNameFromTheCommandLineReachesTheChildren) {
   EXPECT_EQ(runner_.tails[1], "/C HSLINK.EXE @D:\\LISTS\\UP.LST");
 }
 
+TEST_F(ShellRunTest, MenuComesBackAfterACommandThatTookTheScreen) {
+  Keys("a");   // Add: its own screen, keys detached
+  Keys("\r");  // an empty name
+  Keys("x");   // dismisses " does not Exist!"
+  bool first = true;
+  WhenIdle([&] {
+    if (!first) return;
+    first = false;
+    EXPECT_FALSE(MenuStale);
+    EXPECT_EQ(Text(5).substr(8, 27), "[T] Tag files for Uploading");
+    Keys("t");  // the menu's keys work again
+    Keys("\x1b");
+  });
+  EXPECT_EQ(ShellMain(), 0);
+  EXPECT_EQ(runner_.tails, std::vector<std::string>{"/C ZORPIK.EXE Send.lst"});
+}
+
 }  // namespace
