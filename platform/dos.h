@@ -22,10 +22,13 @@ enum Error : int {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidDrive = 15,
+  kNotSameDevice = 17,
   kNoMoreFiles = 18,
   kReadFault = 100,
   kWriteFault = 101,
   kFileNotOpen = 103,
+  kNotOpenForInput = 104,
+  kNotOpenForOutput = 105,
 };
 
 // Attribute bits of a directory entry.

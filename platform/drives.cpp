@@ -1,0 +1,351 @@
+// Drive map, current drive and directories, DOS path resolution and the name helpers.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_internal.h"
+
+namespace dos {
+namespace internal {
+namespace {
+
+std::array<Drive, 26> drives;
+char current_letter = 'C';
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+// Splits a host path into its names, resolving "." and ".." on the text.
+std::vector<std::string> HostParts(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    i = j + 1;
+  }
+  return parts;
+}
+
+std::string AbsoluteHost(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "/" + path;
+  return std::string(buf) + "/" + path;
+}
+
+std::string Canonical(const std::string& path) {
+  char buf[PATH_MAX];
+  if (realpath(path.c_str(), buf)) return buf;
+  return JoinHost("/", HostParts(path));
+}
+
+// The drive whose root is the longest prefix of `parts` (host names from "/"), or 0.
+char DriveHolding(const std::vector<std::string>& parts, size_t* depth) {
+  char best = 0;
+  size_t best_len = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (!drives[i].mapped) continue;
+    std::vector<std::string> root = HostParts(drives[i].root);
+    if (root.size() > parts.size() || (best && root.size() <= best_len)) continue;
+    bool prefix = true;
+    for (size_t k = 0; k < root.size() && prefix; ++k) prefix = root[k] == parts[k];
+    if (prefix) {
+      best = char('A' + i);
+      best_len = root.size();
+    }
+  }
+  *depth = best_len;
+  return best;
+}
+
+// Finds `name` among the entries of `dir`: the exact name first, else the first entry in byte
+// order that equals it without regard to case.
+bool MatchEntry(const std::string& dir, const std::string& name, std::string* found) {
+  struct stat st;
+  if (fstatat(AT_FDCWD, JoinHost(dir, {name}).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    *found = name;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (!SameIgnoringCase(entry, name)) continue;
+    if (!any || entry < std::string_view(*found)) *found = std::string(entry);
+    any = true;
+  }
+  closedir(d);
+  return any;
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Drive& DriveOf(char letter) {
+  static Drive none;
+  letter = Upper(letter);
+  if (letter < 'A' || letter > 'Z') {
+    none = Drive{};
+    return none;
+  }
+  return drives[letter - 'A'];
+}
+
+char& CurrentLetter() {
+  return current_letter;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char SplitDrive(std::string_view path, std::string_view* rest) {
+  if (path.size() >= 2 && path[1] == ':') {
+    *rest = path.substr(2);
+    return Upper(path[0]);
+  }
+  *rest = path;
+  return current_letter;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
+  std::string host = root;
+  for (const std::string& part : parts) {
+    if (host.empty() || host.back() != '/') host += '/';
+    host += part;
+  }
+  return host.empty() ? "/" : host;
+}
+
+std::string DosForm(char drive, const std::vector<std::string>& parts) {
+  std::string dos{drive, ':', '\\'};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) dos += '\\';
+    dos += parts[i];
+  }
+  return UpCase(dos);
+}
+
+int Resolve(std::string_view dos_path, Resolved* out) {
+  if (dos_path.size() > kMaxPath || dos_path.find('\0') != std::string_view::npos)
+    return kPathNotFound;
+  std::string_view rest;
+  const char letter = SplitDrive(dos_path, &rest);
+  const Drive& drive = DriveOf(letter);
+  if (!drive.mapped) return kInvalidDrive;
+  out->drive = letter;
+  out->parts.clear();
+  if (rest.empty() || !IsSeparator(rest[0])) out->parts = drive.cwd;
+
+  // The host folder of the parts matched so far.
+  std::string host = JoinHost(drive.root, out->parts);
+  size_t i = 0;
+  while (i < rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    std::string part(rest.substr(i, j - i));
+    const bool last = j >= rest.size();
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // ".." never climbs above the drive's root.
+      if (!out->parts.empty()) out->parts.pop_back();
+      host = JoinHost(drive.root, out->parts);
+      continue;
+    }
+    // "A trailing dot means no extension": NANO. is nano.
+    if (part.find_first_not_of('.') == std::string::npos) return kPathNotFound;
+    while (part.back() == '.') part.pop_back();
+    std::string found;
+    if (MatchEntry(host, part, &found)) {
+      part = found;
+    } else if (!last) {
+      return kPathNotFound;
+    }
+    out->parts.push_back(part);
+    host = JoinHost(host, {part});
+    if (!last && !IsDirectory(host)) return kPathNotFound;
+  }
+  out->host = host;
+  return kOk;
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+bool MountDrives(const std::string& spec, const std::string& host_cwd, std::string* error) {
+  std::array<Drive, 26> mapped{};
+  size_t i = 0;
+  while (i <= spec.size()) {
+    size_t j = spec.find(';', i);
+    if (j == std::string::npos) j = spec.size();
+    std::string entry = spec.substr(i, j - i);
+    i = j + 1;
+    if (entry.empty()) continue;
+    const char letter = Upper(entry[0]);
+    if (entry.size() < 3 || letter < 'A' || letter > 'Z' || entry[1] != '=') {
+      if (error) *error = "bad entry \"" + entry + "\" in the drive map (use C=/folder)";
+      return false;
+    }
+    Drive& drive = mapped[letter - 'A'];
+    drive.mapped = true;
+    drive.root = Canonical(AbsoluteHost(entry.substr(2)));
+  }
+  std::vector<std::string> cwd = HostParts(Canonical(AbsoluteHost(host_cwd)));
+
+  const std::array<Drive, 26> old = drives;
+  drives = mapped;
+  size_t depth = 0;
+  const char letter = DriveHolding(cwd, &depth);
+  if (!letter || chdir(JoinHost("/", cwd).c_str()) != 0) {
+    drives = old;
+    if (error) *error = "the working folder " + host_cwd + " lies on no drive of the drive map";
+    return false;
+  }
+  drives[letter - 'A'].cwd.assign(cwd.begin() + depth, cwd.end());
+  current_letter = letter;
+  return true;
+}
+
+bool StartUp(int argc, char** argv, std::string* error) {
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+  SetParams(params);
+  const char* map = getenv("ZORVAN_DRIVES");
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) {
+    if (error) *error = std::string("cannot read the working folder: ") + strerror(errno);
+    return false;
+  }
+  return MountDrives(map && *map ? map : "C=/", buf, error);
+}
+
+char CurrentDrive() {
+  return current_letter;
+}
+
+std::string CurrentDir() {
+  return CurrentDirOf(current_letter);
+}
+
+std::string CurrentDirOf(char letter) {
+  const Drive& drive = DriveOf(letter);
+  if (!drive.mapped) return "";
+  return DosForm(Upper(letter), drive.cwd);
+}
+
+int ChangeDir(const std::string& path) {
+  if (path.empty()) return kOk;
+  std::string_view rest;
+  const char letter = SplitDrive(path, &rest);
+  Drive& drive = DriveOf(letter);
+  if (!drive.mapped) return kInvalidDrive;
+  Resolved target;
+  if (rest.empty()) {
+    // "a name of only a drive letter and colon selects the drive"
+    target.parts = drive.cwd;
+    target.host = JoinHost(drive.root, drive.cwd);
+  } else if (int err = Resolve(path, &target)) {
+    return err;
+  }
+  if (DosForm(letter, target.parts).size() > kMaxPath) return kPathNotFound;
+  struct stat st;
+  if (stat(target.host.c_str(), &st) != 0) return MapErrno(errno, kPathNotFound);
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (chdir(target.host.c_str()) != 0) return MapErrno(errno, kPathNotFound);
+  drive.cwd = std::move(target.parts);
+  current_letter = letter;
+  return kOk;
+}
+
+int ResolvePath(const std::string& dos_path, std::string* host_path) {
+  Resolved resolved;
+  if (int err = Resolve(dos_path, &resolved)) return err;
+  *host_path = std::move(resolved.host);
+  return kOk;
+}
+
+std::string FullPath(const std::string& dos_path) {
+  std::string_view rest;
+  const char letter = SplitDrive(dos_path, &rest);
+  std::vector<std::string> parts;
+  if (rest.empty() || !IsSeparator(rest[0])) parts = DriveOf(letter).cwd;
+  size_t i = 0;
+  while (i < rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    std::string part(rest.substr(i, j - i));
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string full = DosForm(letter, parts);
+  if (full.size() > 79) full.resize(79);
+  return full;
+}
+
+std::string HostToDos(const std::string& host_path) {
+  if (host_path.empty()) return "";
+  const std::string absolute = AbsoluteHost(host_path);
+  for (const std::string& form : {JoinHost("/", HostParts(absolute)), Canonical(absolute)}) {
+    std::vector<std::string> parts = HostParts(form);
+    size_t depth = 0;
+    if (char letter = DriveHolding(parts, &depth))
+      return DosForm(letter, std::vector<std::string>(parts.begin() + depth, parts.end()));
+  }
+  return "";
+}
+
+std::string UpCase(std::string text) {
+  for (char& c : text) c = Upper(c);
+  return text;
+}
+
+std::string NamePart(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string ExtensionPart(const std::string& path) {
+  const std::string name = NamePart(path);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot + 1, 3);
+}
+
+}  // namespace dos

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "tests/support/temp_drives.h"
+
+namespace {
+
+std::string Names(const std::vector<dos::SearchRec>& found) {
+  std::string names;
+  for (const dos::SearchRec& rec : found) names += (names.empty() ? "" : " ") + rec.name;
+  return names;
+}
+
+std::string Search(const std::string& pattern, uint8_t attrs, int* error = nullptr) {
+  std::vector<dos::SearchRec> found;
+  const int err = dos::FindFiles(pattern, attrs, &found);
+  if (error) *error = err;
+  return err ? "error " + std::to_string(err) : Names(found);
+}
+
+TEST(WildMatch, DosRules) {
+  struct TestCase {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "game.zip", true},
+      {"*.*", "README", true},
+      {"*.*", "x.tar.gz", true},
+      {"*.ZIP", "game.zip", true},
+      {"*.ZIP", "game.zip.bak", false},
+      {"*.zip", "GAME.ZIP", true},
+      {"RBBS*.ARJ", "rbbs12.arj", true},
+      {"RBBS*.ARJ", "xrbbs.arj", false},
+      {"?AME.ZIP", "GAME.ZIP", true},
+      {"?AME.ZIP", "AME.ZIP", false},
+      {"G??E.*", "game", true},
+      {"GAME.*", "GAME", true},
+      {"GAME.*", "GAMES", false},
+      {"*.", "README", true},
+      {"*.", "game.zip", false},
+      {"NANO.", "nano", true},
+      {"*", "game.zip", true},
+      {"", "game", false},
+      {"..", "..", true},
+      {"*.*", "..", true},
+      {"A*B*C", "aXbYc", true},
+      {"A*B*C", "aXbYcD", false},
+  };
+  for (const TestCase& c : cases)
+    EXPECT_EQ(dos::WildMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  SearchTest() {
+    drives_.MakeFile("FILES\\b.zip", "12345");
+    drives_.MakeFile("FILES\\A.ZIP");
+    drives_.MakeFile("FILES\\Long Name With Blanks.Text");
+    drives_.MakeFile("FILES\\.hidden");
+    drives_.MakeFile("FILES\\readme");
+    drives_.MakeDir("FILES\\util");
+    drives_.MakeDir("FILES\\.cache");
+    drives_.MakeFile("ROOTFILE.TXT");
+  }
+  TempDrives drives_;
+};
+
+// Host name bytes order the listing: "Long..." comes before "b.zip".
+TEST_F(SearchTest, AttributesSelectEntries) {
+  struct TestCase {
+    const char* pattern;
+    uint8_t attrs;
+    const char* names;
+  } cases[] = {
+      {"C:\\FILES\\*.*", 0, "A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README"},
+      {"C:\\FILES\\*.*", dos::kArchive | dos::kReadOnly,
+       "A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README"},
+      {"C:\\FILES\\*.*", dos::kDirectory,
+       ". .. A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README UTIL"},
+      {"C:\\FILES\\*.*", dos::kHidden, ".HIDDEN A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README"},
+      {"C:\\FILES\\*.*", dos::kAnyFile,
+       ". .. .CACHE .HIDDEN A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README UTIL"},
+      {"C:\\FILES\\*.*", 61, ". .. A.ZIP LONG NAME WITH BLANKS.TEXT B.ZIP README UTIL"},
+      {"C:\\FILES\\*.ZIP", dos::kDirectory, "A.ZIP B.ZIP"},
+      {"C:\\FILES\\*.", dos::kDirectory, ". .. README UTIL"},
+      {"c:/files/b.ZIP", 0, "B.ZIP"},
+      {"C:\\*.*", dos::kAnyFile, "FILES ROOTFILE.TXT"},
+      {"\\*.*", dos::kDirectory, "FILES ROOTFILE.TXT"},
+      {"C:\\FILES\\UTIL\\*.*", dos::kDirectory, ". .."},
+      {"C:\\FILES\\*.*", dos::kVolumeLabel, "error 18"},
+      {"C:\\FILES\\*.EXE", dos::kAnyFile, "error 18"},
+      {"C:\\FILES\\UTIL\\*.*", 0, "error 18"},
+      {"C:\\FILES\\", dos::kAnyFile, "error 18"},
+      {"C:\\NONE\\*.*", dos::kAnyFile, "error 3"},
+      {"C:\\FILES\\A.ZIP\\*.*", dos::kAnyFile, "error 3"},
+      {"X:\\*.*", dos::kAnyFile, "error 15"},
+  };
+  for (const TestCase& c : cases)
+    EXPECT_EQ(Search(c.pattern, c.attrs), c.names) << c.pattern << " attrs " << int(c.attrs);
+}
+
+TEST_F(SearchTest, RelativePatternsUseTheDrivesDirectory) {
+  drives_.ChangeDir("C:\\FILES");
+  EXPECT_EQ(Search("*.ZIP", 0), "A.ZIP B.ZIP");
+  EXPECT_EQ(Search("C:*.ZIP", 0), "A.ZIP B.ZIP");
+  EXPECT_EQ(Search("..\\*.TXT", 0), "ROOTFILE.TXT");
+}
+
+TEST_F(SearchTest, ReportsAttributesTimeAndSize) {
+  drives_.MakeFile("T\\OLD.TXT", "x", 0644, TempDrives::LocalTime(1975, 6, 1, 12));
+  drives_.MakeFile("T\\NEW.TXT", "hello", 0644, TempDrives::LocalTime(2023, 3, 14, 15, 9, 27));
+  drives_.MakeDir("T\\SUB");
+  std::vector<dos::SearchRec> found;
+  ASSERT_EQ(dos::FindFiles("C:\\T\\*.*", dos::kDirectory, &found), 0);
+  ASSERT_EQ(Names(found), ". .. NEW.TXT OLD.TXT SUB");
+  EXPECT_EQ(found[0].attr, dos::kDirectory);
+  EXPECT_EQ(found[2].attr, dos::kArchive);
+  EXPECT_EQ(found[2].size, 5);
+  // 2023-03-14 15:09:27: date (43 << 9 | 3 << 5 | 14), time (15 << 11 | 9 << 5 | 13).
+  EXPECT_EQ(found[2].time, uint32_t((43 << 9 | 3 << 5 | 14) << 16 | (15 << 11 | 9 << 5 | 13)));
+  EXPECT_EQ(found[3].time, 0x00210000u);  // before 1980: 1 Jan 1980 0:00
+  EXPECT_EQ(found[4].attr, dos::kDirectory);
+  EXPECT_EQ(found[4].size, 0);
+}
+
+TEST_F(SearchTest, LinksAreFollowedBrokenOnesAndLoopsSkipped) {
+  const std::string dir = drives_.Host("LINKS");
+  drives_.MakeDir("LINKS");
+  ASSERT_EQ(symlink(drives_.Host("FILES\\A.ZIP").c_str(), (dir + "/good.zip").c_str()), 0);
+  ASSERT_EQ(symlink(drives_.Host("FILES").c_str(), (dir + "/dirlink").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/nowhere").c_str(), (dir + "/broken.zip").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/loop2").c_str(), (dir + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/loop1").c_str(), (dir + "/loop2").c_str()), 0);
+  EXPECT_EQ(Search("C:\\LINKS\\*.*", dos::kAnyFile), ". .. DIRLINK GOOD.ZIP");
+  EXPECT_EQ(Search("C:\\LINKS\\DIRLINK\\*.ZIP", 0), "A.ZIP B.ZIP");
+  EXPECT_EQ(Search("C:\\LINKS\\LOOP1\\*.*", dos::kAnyFile), "error 3");
+  EXPECT_EQ(Search("C:\\LINKS\\" + std::string(300, 'A'), dos::kAnyFile), "error 3");
+}
+
+TEST_F(SearchTest, ForEachFileGivesTheSameListing) {
+  std::vector<std::string> seen;
+  EXPECT_EQ(dos::ForEachFile("C:\\FILES\\*.*", dos::kAnyFile,
+                             [&](const dos::SearchRec& rec) { seen.push_back(rec.name); }),
+            0);
+  std::string names;
+  for (const std::string& name : seen) names += (names.empty() ? "" : " ") + name;
+  EXPECT_EQ(names, Search("C:\\FILES\\*.*", dos::kAnyFile));
+}
+
+TEST_F(SearchTest, Exists) {
+  drives_.ChangeDir("C:\\FILES");
+  struct TestCase {
+    const char* name;
+    bool exists;
+  } cases[] = {
+      {"A.ZIP", true},  {"a.zip", true},       {"UTIL", true},     {".HIDDEN", true},
+      {"*.ZIP", true},  {"*.EXE", false},      {"MISSING", false}, {"", false},
+      {"C:\\", true},   {"C:\\FILES\\", true}, {"..", true},       {"C:\\NONE\\X", false},
+      {"Q:\\X", false},
+  };
+  for (const TestCase& c : cases) EXPECT_EQ(dos::Exists(c.name), c.exists) << c.name;
+}
+
+// Runs `check` in a child process as an ordinary user; the permission bits mean nothing to
+// the super-user.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SearchTest, ReadOnlyAndUnreadableFolders) {
+  drives_.MakeFile("RO\\LOCKED.TXT", "", 0444);
+  drives_.MakeFile("RO\\OPEN.TXT", "", 0666);
+  drives_.MakeDir("RO\\SHUT", 0000);
+  EXPECT_TRUE(AsOrdinaryUser([] {
+    std::vector<dos::SearchRec> found;
+    if (dos::FindFiles("C:\\RO\\*.TXT", 0, &found) != 0 || found.size() != 2) return false;
+    uint8_t attr = 0;
+    return found[0].attr == (dos::kArchive | dos::kReadOnly) && found[1].attr == dos::kArchive &&
+           dos::GetFileAttr("C:\\RO\\LOCKED.TXT", &attr) == 0 &&
+           attr == (dos::kArchive | dos::kReadOnly) &&
+           dos::FindFiles("C:\\RO\\SHUT\\*.*", dos::kAnyFile, &found) == dos::kAccessDenied;
+  }));
+}
+
+}  // namespace
