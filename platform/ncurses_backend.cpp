@@ -365,7 +365,7 @@ Input NcursesBackend::WaitInput(int timeout_ms) {
 
 void NcursesBackend::Suspend(int cursor_row) {
   if (!open_ || suspended_) return;
-  refresh();
+  Flush();
   MouseReports(false);
   const int top = cursor_row < 1 ? 0 : (cursor_row > LINES ? LINES - 1 : cursor_row - 1);
   std::string s = Capability("sgr0");
