@@ -29,7 +29,9 @@ TEST_F(MouseTest, PointerMovedFromTheParkingCell) {
     Keys("z");
     EXPECT_EQ(GetKey(), c.code) << c.col << "," << c.row;
     EXPECT_TRUE(LastKeyExtended() || c.code == 'z');
-    if (c.code != 'z') EXPECT_EQ(GetKey(), 'z');  // parked again: no more motion
+    if (c.code != 'z') {
+      EXPECT_EQ(GetKey(), 'z');  // parked again: no more motion
+    }
   }
 }
 
@@ -76,7 +78,9 @@ TEST_F(MouseTest, ButtonsAndTheirCodes) {
     Keys(c.reports);
     Keys("z");
     EXPECT_EQ(GetKey(), c.code) << testing::PrintToString(c.reports);
-    if (c.code != 'z') EXPECT_EQ(GetKey(), 'z');
+    if (c.code != 'z') {
+      EXPECT_EQ(GetKey(), 'z');
+    }
   }
 }
 
