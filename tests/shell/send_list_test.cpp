@@ -84,7 +84,8 @@ TEST_F(SendListTest, AddAppendsTheUpperCasedNameOfWhatExists) {
 
 TEST_F(SendListTest, AddAsksOnAFramedScreen) {
   WhenIdle([&] {
-    EXPECT_EQ(Text(15).substr(4, 34), "Enter Path and File to Add ====>  ");
+    // The field, 43 cells from column 32, covers the prompt's tail.
+    EXPECT_EQ(Text(15).substr(4, 27 + 43), "Enter Path and File to Add " + std::string(43, '\xFA'));
     EXPECT_EQ(backend.At(5, 15).attr, 0x1E);
     EXPECT_EQ(backend.At(32, 15).attr, 0x07);
     EXPECT_EQ(backend.At(3, 13).attr, 0x1F);
