@@ -88,7 +88,8 @@ std::string GetEnv(const std::string& name) {
     const size_t colon = rest.find(':');
     const std::string folder(rest.substr(0, colon));
     rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-    if (folder.empty()) continue;
+    // Empty and relative entries are left out: the current directory is searched first anyway.
+    if (folder.empty() || folder[0] != '/') continue;
     const std::string dos = HostToDos(folder);
     if (dos.empty()) continue;
     if (!dos_path.empty()) dos_path += ';';

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+#include "tests/support/temp_drives.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  // A null value unsets the variable.
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ProgramSearchTest : public ::testing::Test {
+ protected:
+  ProgramSearchTest()
+      : drives_(true),
+        path_("PATH", drives_.Host("C:BIN") + ":/nowhere/on/no/drive:" + drives_.Host("D:TOOLS") +
+                          "::relative") {
+    drives_.MakeFile("BIN\\zorpik", "#!/bin/sh\n", 0755);
+    drives_.MakeFile("BIN\\id", "#!/bin/sh\n", 0755);
+    drives_.MakeFile("BIN\\hsconfig", "not executable", 0644);
+    drives_.MakeFile("BIN\\Q.EXE", "an editor", 0644);
+    drives_.MakeFile("D:TOOLS\\HSLINK.EXE", "", 0644);
+    drives_.MakeFile("D:TOOLS\\zorpik", "#!/bin/sh\n", 0755);
+    drives_.MakeFile("D:TOOLS\\id.bat", "", 0644);
+    drives_.MakeDir("BBS\\ARJ.EXE");  // a directory is no program
+    drives_.ChangeDir("C:\\BBS");
+  }
+  TempDrives drives_;
+  ScopedEnv path_;
+};
+
+TEST_F(ProgramSearchTest, PathInDosForm) {
+  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;D:\\TOOLS");
+  EXPECT_EQ(dos::GetEnv("path"), "C:\\BIN;D:\\TOOLS");
+  ScopedEnv comspec("ComSpec", "C:\\COMMAND.COM");
+  EXPECT_EQ(dos::GetEnv("COMSPEC"), "C:\\COMMAND.COM");
+  EXPECT_EQ(dos::GetEnv("ZV_SURELY_UNSET"), "");
+}
+
+TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
+  struct TestCase {
+    std::string name, found;
+  } cases[] = {
+      {"ZORPIK.EXE", "C:\\BIN\\ZORPIK"},
+      {"zorpik.com", "C:\\BIN\\ZORPIK"},
+      {"HSLINK.EXE", "D:\\TOOLS\\HSLINK.EXE"},
+      {"HSCONFIG.EXE", ""},  // not executable
+      {"ID.BAT", "D:\\TOOLS\\ID.BAT"},
+      {"q.exe", "C:\\BIN\\Q.EXE"},
+      {"ARJ.EXE", ""},
+      {"ZORPIK", "C:\\BIN\\ZORPIK"},
+      {"D:\\TOOLS\\ZORPIK.EXE", "D:\\TOOLS\\ZORPIK"},
+      {"C:\\BBS\\ZORPIK.EXE", ""},  // a name with a directory is looked for only there
+      {"D:\\TOOLS\\Q.EXE", ""},
+      {"Q:\\Q.EXE", ""},
+      {"*.EXE", ""},
+      {"", ""},
+  };
+  for (const TestCase& c : cases) EXPECT_EQ(dos::FindProgram(c.name), c.found) << c.name;
+}
+
+TEST_F(ProgramSearchTest, BatchNameNeverFindsAnExecutableWithoutExtension) {
+  ScopedEnv path("PATH", drives_.Host("C:BIN"));
+  EXPECT_EQ(dos::FindProgram("ID.BAT"), "");
+}
+
+TEST_F(ProgramSearchTest, CurrentDirectoryComesFirst) {
+  drives_.MakeFile("BBS\\ZORPIK.EXE");
+  EXPECT_EQ(dos::FindProgram("ZORPIK.EXE"), "C:\\BBS\\ZORPIK.EXE");
+  drives_.ChangeDir("D:\\");
+  EXPECT_EQ(dos::FindProgram("ZORPIK.EXE"), "C:\\BIN\\ZORPIK");
+}
+
+TEST_F(ProgramSearchTest, ResultLongerThan79CountsAsNotFound) {
+  const std::string deep = "BIN\\" + std::string(70, 'd');
+  drives_.MakeFile(deep + "\\HSLINK.EXE");
+  ScopedEnv path("PATH", drives_.Host("C:" + deep) + ":" + drives_.Host("D:TOOLS"));
+  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "D:\\TOOLS\\HSLINK.EXE");
+}
+
+TEST(Params, CountAndStrings) {
+  dos::SetParams({"Send.lst", "second"});
+  EXPECT_EQ(dos::ParamCount(), 2);
+  EXPECT_EQ(dos::ParamStr(1), "Send.lst");
+  EXPECT_EQ(dos::ParamStr(2), "second");
+  EXPECT_EQ(dos::ParamStr(3), "");
+  EXPECT_EQ(dos::ParamStr(0), "");
+  dos::SetParams({});
+  EXPECT_EQ(dos::ParamCount(), 0);
+}
+
+TEST(StartUp, ReadsTheDriveMapAndTheWorkingFolder) {
+  TempDrives drives(true);
+  drives.MakeDir("D:LISTS");
+  ASSERT_EQ(chdir(drives.Host("D:LISTS").c_str()), 0);
+  char prog[] = "zorpik", arg[] = "D:\\LISTS\\OUT.LST";
+  char* argv[] = {prog, arg, nullptr};
+  std::string error;
+  {
+    ScopedEnv map("ZORVAN_DRIVES", drives.DriveMap());
+    ASSERT_TRUE(dos::StartUp(2, argv, &error)) << error;
+    EXPECT_EQ(dos::CurrentDir(), "D:\\LISTS");
+    EXPECT_EQ(dos::ParamStr(1), "D:\\LISTS\\OUT.LST");
+  }
+  {
+    ScopedEnv map("ZORVAN_DRIVES", "C=" + drives.Host("C:"));
+    EXPECT_FALSE(dos::StartUp(1, argv, &error));
+    EXPECT_NE(error.find("lies on no drive"), std::string::npos) << error;
+  }
+  ScopedEnv map("ZORVAN_DRIVES", nullptr);
+  ASSERT_TRUE(dos::StartUp(1, argv, &error)) << error;
+  EXPECT_EQ(dos::CurrentDir(), dos::HostToDos(drives.Host("D:LISTS")));
+  EXPECT_EQ(dos::CurrentDir().substr(0, 3), "C:\\");
+}
+
+}  // namespace
