@@ -75,14 +75,17 @@ void Repaint();
 // ---- Keys ---------------------------------------------------------------------------------
 
 // Shell key codes: ordinary keys their character, extended keys 128 + scan (scan 80-8C:
-// scan + 6), mouse 128-133.
+// scan + 6), mouse 128-133. Calls the idle hook while it waits, sleeping between passes until
+// input comes or the clock's next second; with a mouse it parks the pointer at (40,13) and
+// reports a press of one button (133 left, 132 right) once, or a move away from the parking
+// cell (128-131). The key hook sees the code before it is returned.
 int GetKey();
 // One key, no hooks, no mouse: ordinary keys their character, extended keys as GetKey codes
 // them (keys GetKey drops as 128 + scan).
 int ReadKeyDirect();
 // The GetKey code of a keystroke; 0 for an extended key GetKey drops.
 int KeyCodeOf(term::KeyEvent key);
-bool KeyWaiting();
+bool KeyWaiting();  // takes in what the terminal has sent, without waiting
 bool LastKeyExtended();
 
 using IdleHookProc = std::function<void()>;
@@ -105,7 +108,9 @@ bool WaitEvent(term::InputEvent* event, int timeout_ms);
 bool MousePresent();
 void MouseShow();
 void MouseHide();
-void MouseState(int* button, int* col, int* row);  // button 0 none, 1 left, 2 right, 3 both
+// Button 0 none, 1 left, 2 right, 3 both: the buttons held now and any press not seen by an
+// earlier look (a quick click is seen once); the pointer's cell.
+void MouseState(int* button, int* col, int* row);
 void MouseMoveTo(int col, int row);
 void MouseColumnRange(int first, int last);
 void MouseTextPointer(uint16_t screen_mask, uint16_t cursor_mask);
