@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/dos.h"
@@ -60,5 +62,25 @@ class TaggerTest : public ScreenTest {
     MakeFile("FILES/A.EXE", "a");
   }
 
+  // Input that waits for the screen: when the code waits and `text` shows on some row, the
+  // step's keys arrive (then the next step waits for its own text). Returns the number of
+  // steps taken so far through `taken`.
+  void Script(std::vector<std::pair<std::string, std::string>> steps, size_t* taken = nullptr) {
+    script_ = std::move(steps);
+    next_step_ = 0;
+    WhenIdle([this, taken] {
+      if (next_step_ >= script_.size()) return;
+      const std::string& text = script_[next_step_].first;
+      bool shown = false;
+      for (int row = 1; row <= term::kRows && !shown; ++row)
+        shown = Text(row).find(text) != std::string::npos;
+      if (!shown) return;
+      Keys(script_[next_step_++].second);
+      if (taken) *taken = next_step_;
+    });
+  }
+
   std::filesystem::path root_;
+  std::vector<std::pair<std::string, std::string>> script_;
+  size_t next_step_ = 0;
 };
