@@ -60,12 +60,21 @@ expect_eq "exit code after ESC" 0 "$(e2e_wait_exit)"
 expect_file_eq "send list after ESC" "$list" \
   $'C:\\FILES\\A.EXE\r\nC:\\FILES\\GAMES\\C.ZIP\r\nC:\\FILES\\GAMES\\D.ZIP\r\n'
 
-# A left click on B.ZIP tags it.
+# A left click on B.ZIP tags it and highlights it; the wheel moves the highlight.
 rm "$list"
 start_tagger
 expect_eq "mouse reporting in the list" 1 "$(e2e_pane '#{mouse_any_flag}')"
 e2e_click 16 8
 e2e_wait_cells 11 8 "$tag"
+expect_eq "highlight on the clicked entry" 15/4 "$(e2e_attr 13 8)"
+# The wheel moves the highlight: down one entry, then up two.
+_highlight_on() { [ "$(e2e_attr 13 "$1")" = 15/4 ]; }
+e2e_hex 1b 5b 3c 36 35 3b 31 36 3b 38 4d # ESC [ < 65 ; 16 ; 8 M
+e2e_until "the highlight on GAMES after the wheel" _highlight_on 9
+expect_eq "colour of B.ZIP after the highlight left" 15/1 "$(e2e_attr 13 8)"
+e2e_mouse_press 16 8 64
+e2e_mouse_press 16 8 64
+e2e_until "the highlight on A.EXE after the wheel" _highlight_on 7
 e2e_keys F10
 expect_eq "exit code after the click and F10" 0 "$(e2e_wait_exit)"
 expect_file_eq "send list after the click" "$list" $'C:\\FILES\\B.ZIP\r\n'
