@@ -93,6 +93,29 @@ TEST_F(DrivesTest, ChangeDirRules) {
   EXPECT_EQ(dos::CurrentDirOf('E'), "");
 }
 
+TEST_F(DrivesTest, BadDirectoriesLeaveTheCurrentOneAlone) {
+  drives_.MakeDir("My Files\\caf\xC3\xA9");
+  ASSERT_EQ(symlink(drives_.Host("LOOP").c_str(), drives_.Host("LOOP").c_str()), 0);
+  dos::ChangeDir("C:\\UP");
+  struct TestCase {
+    std::string path;
+    int error;
+  } cases[] = {
+      {"C:\\" + std::string(300, 'A'), 3},
+      {"C:\\UP\\" + std::string(250, 'A'), 3},  // the DOS form would pass 255 characters
+      {"C:\\LOOP", 3},
+      {"C:\\LOOP\\X", 3},
+      {"C:\\...", 3},
+      {std::string("C:\\UP\0\\X", 8), 3},
+  };
+  for (const TestCase& c : cases) {
+    EXPECT_EQ(dos::ChangeDir(c.path), c.error) << c.path;
+    EXPECT_EQ(dos::CurrentDir(), "C:\\UP") << c.path;
+  }
+  EXPECT_EQ(dos::ChangeDir("C:\\MY FILES\\CAF\xC3\xA9"), 0);
+  EXPECT_EQ(dos::CurrentDir(), "C:\\MY FILES\\CAF\xC3\xA9");
+}
+
 TEST_F(DrivesTest, CurrentDriveDirectoryIsTheProcessWorkingFolder) {
   ASSERT_EQ(dos::ChangeDir("C:\\up"), 0);
   char cwd[4096];
