@@ -38,9 +38,14 @@ e2e_begin() {
 }
 
 e2e_end() {
+  local rc=$?
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null
   rm -rf "$E2E_ROOT"
-  if [ "$E2E_FAILED" = 0 ]; then echo "PASS: $(basename "$0")"; fi
+  if [ "$rc" = 0 ]; then
+    echo "PASS: $(basename "$0")"
+  elif [ "$E2E_FAILED" = 0 ]; then
+    echo "FAIL: $(basename "$0") stopped with exit code $rc" >&2
+  fi
 }
 
 tmx() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
