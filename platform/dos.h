@@ -99,6 +99,8 @@ std::string ExtensionPart(const std::string& path);
 
 // ---- Files --------------------------------------------------------------------------------
 
+// DOS errors as DOS gives them: MakeDir of an existing name 5; Erase of a directory or of a
+// read-only file 5; RenameFile never over an existing name (5) nor to another drive (17).
 int MakeDir(const std::string& path);
 int Erase(const std::string& path);
 int GetFileAttr(const std::string& path, uint8_t* attr);
@@ -125,8 +127,10 @@ bool WildMatch(std::string_view pattern, std::string_view name);
 // Searches `pattern` (optional drive and directory, wildcards in the last component) with the
 // attribute set `attrs`. "An entry with the hidden, system or directory bit is returned only
 // when the search asks for that bit." "." and ".." come in every directory except a drive's
-// root. Results in byte order of the host names. Returns kOk with at least one entry, or a
-// DOS error: 18 when nothing matches, 3 when the directory does not exist, 15 bad drive.
+// root. Results in byte order of the host names, "." and ".." first. Entries that cannot be
+// read (broken links, loops, names gone since the folder was read) are left out. Returns kOk
+// with at least one entry, or a DOS error: 18 when nothing matches, 3 when the directory does
+// not exist, 5 when it cannot be read, 15 bad drive.
 int FindFiles(const std::string& pattern, uint8_t attrs, std::vector<SearchRec>* out);
 
 // Calls `each` for every match as FindFiles would list it, without building a vector.
@@ -156,7 +160,8 @@ class TextFile {
   // Read of an integer: skip characters up to 32 (line ends too), an optional sign or "$"
   // for hex, digits; the first other character stops it. When the first character after the
   // skipped ones is no digit, the result is 0 and that character is consumed. Then the rest
-  // of the line is skipped (ReadLn).
+  // of the line is skipped (ReadLn). A decimal number outside -32768..32767 or a hex one
+  // above $FFFF gives 0; $8000..$FFFF wrap to negative numbers.
   int16_t ReadNumberLine();
   bool Eof();
 
@@ -191,14 +196,15 @@ void RestoreTerminal();
 // ---- Environment and programs -------------------------------------------------------------
 
 // The variable's value, its name matched without regard to case. PATH comes back in DOS
-// form: ";"-separated DOS paths of the host folders that lie on a mapped drive.
+// form: ";"-separated DOS paths of the absolute host folders that lie on a mapped drive.
 std::string GetEnv(const std::string& name);
 
 // Program search: a name without drive or directory is looked for in the current directory,
 // then in each directory of PATH in order; a name with a directory only where it points.
 // Host rule: "NAME.EXE" or "NAME.COM" is also found as an executable host file "name"
 // without extension (any case); ".BAT" only by its own name. The result is a DOS path
-// (upper-cased) of at most 79 characters, or empty.
+// (upper-cased) of at most 79 characters, or empty; a match whose path would be longer is
+// passed over and the search goes on.
 std::string FindProgram(const std::string& name);
 
 }  // namespace dos
