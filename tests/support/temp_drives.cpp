@@ -38,7 +38,9 @@ TempDrives::TempDrives(bool with_drive_d) {
     ADD_FAILURE() << "cannot make a temporary folder";
     return;
   }
-  base_ = made;
+  // The drive map holds canonical folders; so does every host path made here.
+  char canonical[PATH_MAX];
+  base_ = realpath(made, canonical) ? canonical : made;
   chmod(base_.c_str(), 0755);  // other users may look in (tests that drop privileges)
   fs::create_directory(base_ + "/c");
   map_ = "C=" + base_ + "/c";
