@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -146,6 +148,25 @@ TEST_F(TextFileTest, Errors) {
   EXPECT_EQ(file.Write("x"), dos::kFileNotOpen);
   ASSERT_EQ(file.OpenRead("C:\\MISSING.TXT"), 0);  // made by Create above
   EXPECT_EQ(file.Write("x"), dos::kNotOpenForOutput);
+}
+
+TEST_F(TextFileTest, TooManyOpenFiles) {
+  drives_.MakeFile("IN.TXT", "x");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<dos::TextFile> files(32);
+    for (dos::TextFile& file : files) {
+      const int err = file.OpenRead("C:\\IN.TXT");
+      if (err) _exit(err);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), dos::kTooManyOpenFiles);
 }
 
 TEST_F(TextFileTest, DiskFullIsReportedAsWriteFault) {
