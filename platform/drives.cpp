@@ -205,13 +205,13 @@ int Resolve(std::string_view dos_path, Resolved* out) {
 
 using namespace internal;
 
-bool MountDrives(const std::string& spec, const std::string& host_cwd, std::string* error) {
+bool MountDrives(const std::string& map, const std::string& host_cwd, std::string* error) {
   std::array<Drive, 26> mapped{};
   size_t i = 0;
-  while (i <= spec.size()) {
-    size_t j = spec.find(';', i);
-    if (j == std::string::npos) j = spec.size();
-    std::string entry = spec.substr(i, j - i);
+  while (i <= map.size()) {
+    size_t j = map.find(';', i);
+    if (j == std::string::npos) j = map.size();
+    std::string entry = map.substr(i, j - i);
     i = j + 1;
     if (entry.empty()) continue;
     const char letter = Upper(entry[0]);
