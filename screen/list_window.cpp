@@ -35,6 +35,11 @@ int BarPlace(int64_t pos, int64_t count, int length) {
   return static_cast<int>(1 + (pos - 1) * (length - 1) / (count - 1));
 }
 
+// A drag ends when the button is let go, or at a key; other mouse events go by.
+bool EndsDrag(const Event& e) {
+  return e.code == kLeftRelease || e.code < kLeftClick;
+}
+
 }  // namespace
 
 ListWindow::ListWindow(int x1, int y1, int x2, int y2)
@@ -272,12 +277,9 @@ int ListWindow::MouseMove(EventSource& source, int col, int row) {
   while (source.Next(&e)) {
     if (e.code == kLeftDrag) {
       MoveTo(ox + e.col - col, oy + e.row - row);
-      continue;
+    } else if (EndsDrag(e)) {
+      break;
     }
-    if (e.code >= kLeftClick && e.code < 600) {
-      if (e.code != kLeftRelease) continue;
-    }
-    break;  // the release, or a key, ends the drag
   }
   return x1_ != ox || y1_ != oy ? kWindowMoved : 0;
 }
@@ -291,12 +293,9 @@ int ListWindow::MouseResize(EventSource& source, int col, int row) {
       const int before_x2 = x2_, before_y2 = y2_;
       ResizeTo(ox2 + e.col - col, oy2 + e.row - row);
       changed = changed || x2_ != before_x2 || y2_ != before_y2;
-      continue;
+    } else if (EndsDrag(e)) {
+      break;
     }
-    if (e.code >= kLeftClick && e.code < 600) {
-      if (e.code != kLeftRelease) continue;
-    }
-    break;
   }
   return changed ? kWindowResized : 0;
 }
