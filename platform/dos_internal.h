@@ -43,6 +43,10 @@ uint8_t Attributes(std::string_view name, const struct stat& st, bool writable);
 uint32_t PackTime(time_t mtime);
 int32_t DosSize(const struct stat& st);
 
+// The entry of host folder `dir` whose name equals `name` without regard to case (the first
+// in byte order when several do).
+bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);
+
 // The longest path a DOS name may have here.
 constexpr size_t kMaxPath = 255;
 

@@ -91,18 +91,7 @@ bool MatchEntry(const std::string& dir, const std::string& name, std::string* fo
     *found = name;
     return true;
   }
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  bool any = false;
-  while (dirent* e = readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (!SameIgnoringCase(entry, name)) continue;
-    if (!any || entry < std::string_view(*found)) *found = std::string(entry);
-    any = true;
-  }
-  closedir(d);
-  return any;
+  return FindIgnoringCase(dir, name, found);
 }
 
 bool IsDirectory(const std::string& host) {

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/dos.h"
+#include "tests/support/temp_drives.h"
+
+namespace {
+
+// Names found without regard to case must follow the folder when it changes.
+TEST(NameLookup, FollowsTheFolderWhenItChanges) {
+  TempDrives drives;
+  drives.MakeFile("UP\\game.zip", "PK");
+  std::string host;
+  ASSERT_EQ(dos::ResolvePath("C:\\UP\\GAME.ZIP", &host), 0);
+  EXPECT_EQ(host, drives.Host("UP\\game.zip"));
+
+  ASSERT_EQ(std::remove(drives.Host("UP\\game.zip").c_str()), 0);
+  drives.MakeFile("UP\\Game.Zip", "PK");
+  ASSERT_EQ(dos::ResolvePath("C:\\UP\\GAME.ZIP", &host), 0);
+  EXPECT_EQ(host, drives.Host("UP\\Game.Zip"));
+
+  ASSERT_EQ(std::remove(drives.Host("UP\\Game.Zip").c_str()), 0);
+  uint8_t attr = 0;
+  EXPECT_EQ(dos::GetFileAttr("C:\\UP\\GAME.ZIP", &attr), dos::kFileNotFound);
+}
+
+}  // namespace
