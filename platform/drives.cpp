@@ -26,13 +26,6 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
 // Splits a host path into its names, resolving "." and ".." on the text.
 std::vector<std::string> HostParts(std::string_view path) {
   std::vector<std::string> parts;

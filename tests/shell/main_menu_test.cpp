@@ -108,7 +108,9 @@ TEST_F(MenuTest, HotKeys) {
     EXPECT_EQ(erased ? "erased" : Outcome(runner_), c.expected) << "key " << c.key;
     const bool runs = c.expected == "shell" || c.expected.find("/C ") != std::string::npos;
     EXPECT_EQ(runner_.commands.size() + runner_.shells, runs ? 1u : 0u) << "key " << c.key;
-    if (c.expected.empty()) EXPECT_EQ(backend.Dump(), menu) << "key " << c.key;
+    if (c.expected.empty()) {
+      EXPECT_EQ(backend.Dump(), menu) << "key " << c.key;
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 namespace {
 
 const char* kCfg = "0\r\nC:\\Q.EXE\r\n1\r\nC:\\\r\n";
-const char* kFossilCfg = "1\r\nC:\\Q.EXE\r\n1\r\nC:\\\r\n";
 
 class StartUpTest : public ShellTest {
  protected:
