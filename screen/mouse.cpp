@@ -83,7 +83,12 @@ int MouseEventCode() {
   if (!driver.present) return 0;
   int presses = driver.unseen_presses;
   driver.unseen_presses = 0;
-  int button = presses == kLeft ? kLeft : presses == kRight ? kRight : 0;
+  // "Left button alone down: 133; right button alone down: 132". A press is reported once; a
+  // press while the other button is held is both buttons down, which reports nothing.
+  const int state = driver.down | presses;
+  int button = 0;
+  if (state == kLeft && (presses & kLeft)) button = kLeft;
+  if (state == kRight && (presses & kRight)) button = kRight;
   if (button != 0) {
     Delay(200);
     Pump(0);

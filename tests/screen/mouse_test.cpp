@@ -84,6 +84,22 @@ TEST_F(MouseTest, ButtonsAndTheirCodes) {
   }
 }
 
+TEST_F(MouseTest, PressWhileTheOtherButtonIsHeldIsBothButtons) {
+  struct TestCase {
+    int held, pressed;
+    int held_code;
+  };
+  const TestCase cases[] = {{0, 2, 133}, {2, 0, 132}};
+  for (const TestCase& c : cases) {
+    Restart(true);
+    Press(40, 13, c.held);
+    EXPECT_EQ(GetKey(), c.held_code) << c.held;
+    Press(40, 13, c.pressed);
+    Keys("z");
+    EXPECT_EQ(GetKey(), 'z') << c.held;
+  }
+}
+
 TEST_F(MouseTest, PressesPiledUpDuringTheButtonPauseAreDropped) {
   Click(20, 10);
   backend.Push(MouseReport(0, 20, 10, true) + MouseReport(0, 20, 10, false));
