@@ -235,6 +235,7 @@ int ListWindow::KeyboardMove(EventSource& source) {
 
 int ListWindow::KeyboardResize(EventSource& source) {
   const int ox2 = x2_, oy2 = y2_;
+  const bool was_zoomed = zoomed_;
   const std::vector<term::Cell> image = Image();
   bool changed = false;
   Event e;
@@ -260,6 +261,7 @@ int ListWindow::KeyboardResize(EventSource& source) {
           RestoreUnder();
           x2_ = ox2;
           y2_ = oy2;
+          zoomed_ = was_zoomed;  // so that the zoom key still brings the old size back
           PutImage(image);
         }
         return 0;

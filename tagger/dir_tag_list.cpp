@@ -236,7 +236,9 @@ void DirTagList::Left() {
 void DirTagList::Right() {
   if (SingleColumn()) return Down();
   const int32_t count = EntryCount();
-  if (cur_ < (VisibleColumns() - 1) * rows_ || top_ + VisibleSlots() >= count) {
+  // One column on stays on the page from every row of the columns before the last visible
+  // one (the bottom row too); so does the last entry when the page shows it.
+  if (cur_ + rows_ <= VisibleSlots() || top_ + VisibleSlots() - 1 >= count) {
     MoveTo(top_, static_cast<int>(std::min<int64_t>(cur_ + rows_, count - top_ + 1)));
   } else {
     const int32_t top = top_ + rows_;
@@ -323,15 +325,16 @@ bool DirTagList::EnterDirectory(int32_t entry) {
 void DirTagList::Go() {
   const std::string remembered = dos::CurrentDir();
   if (!read_ || !window_) ListFatal("A list Must be assigned before calling SHOW or GO");
+  // The cursor as it was before the list put it on the highlight.
+  const bool colour = ColourDisplay();
+  const int saved_x = WhereX(), saved_y = WhereY();
+  const term::CursorShape saved_shape = CursorShapeNow();
   if (!window_->Shown()) {
     window_->Show();
     Layout();
     DrawSeparator();
     DrawPage();
   }
-  const bool colour = ColourDisplay();
-  const int saved_x = WhereX(), saved_y = WhereY();
-  const term::CursorShape saved_shape = CursorShapeNow();
   if (MousePresent()) MouseShow();
   DrawSlot(cur_);
 

@@ -135,6 +135,11 @@ TEST_F(TagListTest, Movement) {
       {100, kCtrlPgDn + kCtrlPgUp, 1, 1},
       {100, times(key::kRight, 8), 61, 37},
       {100, times(key::kRight, 9), 61, 40},
+      // From the bottom row of the third column into the fourth, without scrolling.
+      {100, times(key::kDown, 11) + times(key::kRight, 3), 1, 48},
+      // The last entry just below the page: the page scrolls, the highlight stays on it.
+      {49, times(key::kRight, 4), 13, 37},
+      {49, times(key::kPgDn, 4), 13, 37},
   };
   for (const TestCase& c : cases) {
     Run(MakeEntries(c.count), c.keys);
@@ -276,6 +281,9 @@ TEST_F(TagListTest, WindowControls) {
       {"resize by keyboard",
        [&] { Keys("\x1b[15;3~" + key::kLeft + key::kLeft + key::kLeft + key::kUp + key::kEnter); },
        10, 5, 68, 19, 1, 1, 27},
+      {"zoomed, resize cancelled, zoomed back",
+       [&] { Keys(key::kF5 + "\x1b[15;3~" + key::kLeft + key::kEsc + key::kF5); }, 10, 5, 71, 20, 1,
+       1, 27},
       {"drag the top frame",
        [&] {
          Press(40, 5);
@@ -367,6 +375,24 @@ TEST_F(TagListTest, MonochromeShowsMarkersAroundTheHighlight) {
   EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 1).attr, 15);
   EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 2).attr, 112);
   EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 3).attr, 8);
+}
+
+TEST_F(TagListTest, TheCursorGoesBackAfterTheLoopOnAColourDisplayOnly) {
+  MakeFilesDir();
+  struct TestCase {
+    bool colour;
+    int col, row;
+  } cases[] = {
+      {true, 3, 22}, {false, kInnerLeft, kInnerTop},  // left on the highlight
+  };
+  for (const TestCase& c : cases) {
+    Restart(false, c.colour);
+    GotoXY(3, 22);
+    Run("C:\\FILES", "");
+    EXPECT_EQ(WhereX(), c.col) << (c.colour ? "colour" : "monochrome");
+    EXPECT_EQ(WhereY(), c.row) << (c.colour ? "colour" : "monochrome");
+    list.Done();
+  }
 }
 
 TEST_F(TagListTest, GoWithoutAReadListIsFatal) {
