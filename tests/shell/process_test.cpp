@@ -24,8 +24,7 @@ class RunnerTest : public ShellTest {
   }
 
   std::vector<std::string> Recorded() {
-    std::ifstream in(out_, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), {});
+    const std::string all = drives_.Read("argv.out");
     std::vector<std::string> args;
     size_t start = 0;
     for (size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)

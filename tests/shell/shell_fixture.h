@@ -1,4 +1,4 @@
-// A shell on the in-memory terminal: a temporary folder mounted as drive C: (with a BIN
+// A shell on the in-memory terminal: a temporary drive C: (current directory C:\, a BIN
 // folder on the PATH), a fake clock, a fake process runner and the shell's state reset.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/temp_drives.h"
 
 class SavedEnv {
  public:
@@ -40,11 +41,7 @@ class ShellTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char pattern[] = "/tmp/zv_shell_XXXXXX";
-    root_ = mkdtemp(pattern);
-    std::filesystem::create_directory(root_ / "bin");
-    std::string error;
-    ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), root_.string(), &error)) << error;
+    drives_.MakeDir("bin");
     unsetenv("COMSPEC");
     setenv("PATH", (root_ / "bin").c_str(), 1);
     clock.SetTime(13, 5, 0);
@@ -61,15 +58,12 @@ class ShellTest : public ScreenTest {
 
   void TearDown() override {
     dos::SetRunner(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
     ScreenTest::TearDown();
   }
 
   // A file under the mounted folder (made executable for stand-in programs).
   void MakeFile(const std::string& rel, const std::string& text = "#!/bin/sh\n") {
-    std::ofstream(root_ / rel) << text;
-    std::filesystem::permissions(root_ / rel, std::filesystem::perms::owner_all);
+    drives_.MakeFile(rel, text, 0700);
   }
 
   std::string Golden(const std::string& name) {
@@ -77,7 +71,8 @@ class ShellTest : public ScreenTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path root_;
+  TempDrives drives_;
+  const std::filesystem::path root_ = drives_.Host("");
   SavedEnv saved_path_{"PATH"};
   SavedEnv saved_comspec_{"COMSPEC"};
   dos::FakeRunner runner_;
