@@ -83,7 +83,8 @@ void RunPageTwo() {
 
 // The old file stays when the new one cannot be written; the user is told which file.
 void ReportSaveFailure() {
-  constexpr size_t kInside = 74;
+  // Centred at column 40 - length div 2, so 73 characters keep clear of the frame.
+  constexpr size_t kInside = 73;
   std::string line = " Cannot write " + dos::FullPath(ConfigFileName) + "! ";
   if (line.size() > kInside) line.resize(kInside);
   SavedScreen saved;

@@ -1,4 +1,5 @@
 // The configuration record, the tagger's reader and the writer shared by both programs.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -70,6 +71,11 @@ std::string SavedEditorPath(const std::string& editor_path) {
 }
 
 int SaveConfig() {
+  // The new copy replaces the file by a rename, which would pass over a read-only file; DOS
+  // refuses to re-create one.
+  uint8_t attr = 0;
+  if (dos::GetFileAttr(ConfigFileName, &attr) == dos::kOk && (attr & dos::kReadOnly))
+    return dos::kAccessDenied;
   const std::string temp = TempNameFor(ConfigFileName);
   dos::TextFile file;
   if (int err = file.Create(temp)) return err;
