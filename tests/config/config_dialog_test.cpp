@@ -192,26 +192,40 @@ TEST_F(ConfigDialogTest, OptionLinesShowTheSendDirectoryInsideTheFrame) {
 }
 
 TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
+  struct TestCase {
+    std::string dir;      // the current directory, below C:\BBS
+    std::string message;  // the start of row 19's text
+  };
+  const std::string deep(70, 'L');
+  const TestCase cases[] = {
+      {"", " Cannot write C:\\BBS\\ZORVAN.CFG! "},
+      {deep, " Cannot write C:\\BBS\\" + deep.substr(0, 52)},
+  };
   const std::string old = "Y\r\nC:\\Q.EXE\r\n3\r\nC:\\OLD\r\n";
-  MakeFile("BBS/ZORVAN.CFG", old);
-  std::filesystem::create_directories(Host("BBS/ZORVAN.$$$"));
-  config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "D"};
-  std::string message_screen;
-  RunDialog(kPageOneWarned + key::kEnter,
-            {[&] {
-               message_screen = Dump();
-               Keys("x");
-             },
-             [&] {
-               EXPECT_EQ(Dump().find("Cannot write"), std::string::npos) << "message gone";
-               EXPECT_NE(Text(20).find("Would you like to configure HSLINK now? "),
-                         std::string::npos);
-               Keys("N");
-             }});
-  EXPECT_NE(message_screen.find(" Cannot write C:\\BBS\\ZORVAN.CFG! "), std::string::npos)
-      << message_screen;
-  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
-  EXPECT_EQ(config.SendDir, "D");
+  for (const TestCase& c : cases) {
+    const std::string dir = c.dir.empty() ? "BBS" : "BBS/" + c.dir;
+    drives_->ChangeDir("C:\\" + dir);
+    MakeFile(dir + "/ZORVAN.CFG", old);
+    std::filesystem::create_directories(Host(dir + "/ZORVAN.$$$"));
+    config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "D"};
+    std::string row19;
+    RunDialog(kPageOneWarned + key::kEnter,
+              {[&] {
+                 row19 = Text(19);
+                 Keys("x");
+               },
+               [&] {
+                 EXPECT_EQ(Dump().find("Cannot write"), std::string::npos) << "message gone";
+                 EXPECT_NE(Text(20).find("Would you like to configure HSLINK now? "),
+                           std::string::npos);
+                 Keys("N");
+               }});
+    EXPECT_NE(row19.find(c.message), std::string::npos) << row19;
+    EXPECT_EQ(row19.substr(2, 1), "\xBA") << "the frame's left edge stays: " << row19;
+    EXPECT_EQ(row19.substr(77, 1), "\xBA") << row19;
+    EXPECT_EQ(ReadFile(dir + "/ZORVAN.CFG"), old);
+    EXPECT_EQ(config.SendDir, "D");
+  }
 }
 
 TEST_F(ConfigDialogTest, FirstStartWithoutAFileRunsTheDialogAndCreatesIt) {

@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/config/bbs_fixture.h"
@@ -172,6 +175,33 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
     }
     EXPECT_FALSE(std::filesystem::is_regular_file(Host("BBS/ZORVAN.$$$"))) << c.name;
   }
+}
+
+TEST_F(ConfigFileTest, SaveKeepsAFileTheUserMayNotWrite) {
+  const std::string old = "Y\r\nC:\\Q.EXE\r\n3\r\nC:\\OLD\r\n";
+  MakeFile("BBS/ZORVAN.CFG", old);
+  std::filesystem::permissions(Host("BBS/ZORVAN.CFG"), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+  config = Config{.UseFossil = false, .EditorPath = "x", .TaggerMode = 1, .SendDir = "y"};
+  int err = -1;
+  if (geteuid() != 0) {
+    err = SaveConfig();
+  } else {
+    // Root may write any file: save as a user who owns the folder but not the right to write.
+    ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+      _exit(SaveConfig());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) err = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(err, dos::kAccessDenied);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
+  EXPECT_FALSE(HostExists("BBS/ZORVAN.$$$"));
 }
 
 }  // namespace
