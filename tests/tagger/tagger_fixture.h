@@ -3,12 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,16 +13,15 @@
 #include "config/config.h"
 #include "platform/dos.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/temp_drives.h"
 
 class TaggerTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    char pattern[] = "/tmp/zv_tagger_XXXXXX";
-    root_ = mkdtemp(pattern);
-    std::filesystem::create_directories(root_ / "BBS");
-    std::string error;
-    ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), (root_ / "BBS").string(), &error)) << error;
+    drives_.emplace();
+    drives_->ChangeDir("C:\\BBS");
+    root_ = drives_->Host("");
     dos::SetParams({});
     config = Config{};
     ConfigFileName = "ZORVAN.CFG";
@@ -33,25 +29,17 @@ class TaggerTest : public ScreenTest {
   }
 
   void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(root_, ec);
+    drives_.reset();
     ScreenTest::TearDown();
   }
 
-  std::filesystem::path Host(const std::string& rel) const { return root_ / rel; }
-
+  // Paths below the drive's root, as "FILES/A.EXE".
+  std::filesystem::path Host(const std::string& rel) const { return drives_->Host(rel); }
   void MakeFile(const std::string& rel, const std::string& bytes = "") {
-    std::filesystem::create_directories(Host(rel).parent_path());
-    std::ofstream(Host(rel), std::ios::binary) << bytes;
+    drives_->MakeFile(rel, bytes);
   }
-  void MakeDir(const std::string& rel) { std::filesystem::create_directories(Host(rel)); }
-
-  std::string ReadFile(const std::string& rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void MakeDir(const std::string& rel) { drives_->MakeDir(rel); }
+  std::string ReadFile(const std::string& rel) const { return drives_->Read(rel); }
   bool HostExists(const std::string& rel) const { return std::filesystem::exists(Host(rel)); }
 
   // The directory C:\FILES: subdirectories UTIL and GAMES, files B.ZIP and A.EXE.
@@ -80,7 +68,8 @@ class TaggerTest : public ScreenTest {
     });
   }
 
-  std::filesystem::path root_;
+  std::optional<TempDrives> drives_;
+  std::filesystem::path root_;  // the folder mounted as C:
   std::vector<std::pair<std::string, std::string>> script_;
   size_t next_step_ = 0;
 };
