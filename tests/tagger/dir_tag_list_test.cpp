@@ -1,5 +1,8 @@
 #include "tagger/dir_tag_list.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "tests/tagger/tagger_fixture.h"
@@ -221,6 +224,17 @@ TEST_F(TagListTest, ADirectoryThatWentAwayIsTaggedLikeAFile) {
   EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
   EXPECT_TRUE(list.IsTagged(4));
   EXPECT_EQ(list.Cur(), 5);
+}
+
+TEST_F(TagListTest, AnUnreadableDirectoryIsNotEntered) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  MakeFilesDir();
+  chmod(Host("FILES/GAMES").c_str(), 0311);  // may be entered, not read
+  Run("C:\\FILES", key::kDown + key::kDown + key::kDown + key::kEnter);
+  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
+  EXPECT_EQ(list.EntryCount(), 5);
+  EXPECT_TRUE(list.IsTagged(4));
+  EXPECT_EQ(dos::CurrentDir(), "C:\\FILES");
 }
 
 TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
