@@ -37,6 +37,11 @@ const std::string kRightClick =
     ScreenTest::MouseReport(2, 40, 13, true) + ScreenTest::MouseReport(2, 40, 13, false);
 const std::string kLeftClick =
     ScreenTest::MouseReport(0, 40, 13, true) + ScreenTest::MouseReport(0, 40, 13, false);
+// Motion of the terminal pointer along row 13. GetKey parks the pointer on (40,13) and reports
+// a move one cell left or three right of it; an empty arrival after each move lets it park.
+std::string PointerTo(int col) {
+  return ScreenTest::MouseReport(35, col, 13, true);
+}
 const std::string kRangeMessage =
     "Error value must be in the range 1 to 3 - press any key to resume";
 const std::string kInvalid = "Invalid number - press any key to resume";
@@ -96,6 +101,13 @@ const FieldCase kCases[] = {
      10,
      {key::kHome, key::kRight, key::kRight, key::kRight, "X", key::kEnter},
      "abX"},
+    {"pointer moved left and right moves the cursor",
+     Entry::kLine,
+     "abcd",
+     10,
+     {PointerTo(40), PointerTo(39), "", PointerTo(38), "", PointerTo(37), "", PointerTo(40), "",
+      "X", key::kEnter},
+     "abXd"},
     {"character 200 is typed, Up clicks",
      Entry::kLine,
      "a",
