@@ -1,5 +1,7 @@
-// The terminal backend on a real terminal: ncursesw draws the cells, poll() and read() take
-// the raw input bytes, which the input decoder turns into keys above this layer.
+// The terminal backend on a real terminal: ncursesw sets the terminal up and reads its
+// capabilities; the cells are drawn here from a copy of what the terminal shows, with the
+// shortest moves and attribute changes; poll() and read() take the raw input bytes, which the
+// input decoder turns into keys above this layer.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -8,12 +10,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +43,24 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// A terminfo string capability, or empty when the terminal has none.
+// A terminfo string capability without its padding delays ("$<5>": we write to terminal
+// emulators, not to slow lines), or empty when the terminal has none.
 std::string Capability(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* q = p + 2;
+      while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') ++q;
+      if (*q == '>') {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
 }
 
 bool TerminalHasMouse() {
@@ -64,7 +81,8 @@ pid_t g_owner = 0;  // a forked child that calls exit() must not give our termin
 
 class NcursesBackend : public Backend {
  public:
-  NcursesBackend() : shadow_(kCols * kRows) {}
+  NcursesBackend()
+      : shadow_(kCols * kRows), shown_(kCols * kRows), shown_known_(kCols * kRows, false) {}
   ~NcursesBackend() override { Shutdown(); }
 
   bool Open(std::string* error);
@@ -72,7 +90,6 @@ class NcursesBackend : public Backend {
   void WriteCell(int col, int row, Cell cell) override {
     if (col < 1 || col > kCols || row < 1 || row > kRows) return;
     shadow_[(row - 1) * kCols + (col - 1)] = cell;
-    if (Drawing()) DrawCell(col, row);
   }
 
   void PlaceCursor(int col, int row, CursorShape shape) override {
@@ -81,14 +98,7 @@ class NcursesBackend : public Backend {
     shape_ = shape;
   }
 
-  void Flush() override {
-    if (!open_ || suspended_) return;
-    if (!too_small_) {
-      SetCursorShape(shape_);
-      move(cursor_row_ - 1, cursor_col_ - 1);
-    }
-    refresh();
-  }
+  void Flush() override;
 
   Input WaitInput(int timeout_ms) override;
 
@@ -103,28 +113,37 @@ class NcursesBackend : public Backend {
   void Shutdown() override;
 
  private:
-  bool Drawing() const { return open_ && !suspended_ && !too_small_; }
-  void DrawCell(int col, int row);
-  void RepaintAll();
+  ShownCell Want(int i) const { return ShownCellOf(shadow_[i].ch, shadow_[i].attr, depth_); }
+  void ReadCaps();
+  void ClearScreen();
+  void ForgetScreen(bool cleared);
+  void DrawCell(std::string& out, int col, int row, const ShownCell& c);
+  std::string MoveTo(int col, int row) const;
+  std::string Gap(int col, int row) const;
   void CheckSize();
   void ShowTooSmall();
-  void SetCursorShape(CursorShape shape);
-  short PairOf(int fg, int bg);
+  std::string CursorShapeBytes(CursorShape shape);
   void Out(const std::string& bytes);
   void MouseReports(bool on);
   void TakeBackTerminal();
   Input HandleSignals(bool* handled);
 
   std::vector<Cell> shadow_;
+  // What the terminal shows; shown_known_ false where it is not known.
+  std::vector<ShownCell> shown_;
+  std::vector<bool> shown_known_;
+  std::optional<CellStyle> style_;  // the terminal's attributes, when known
+  int at_col_ = 0, at_row_ = 0;     // the terminal's cursor; 0 when not known
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
-  int shown_shape_ = -1;  // what curs_set last set
+  int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 normal, 2 very visible
   bool open_ = false, suspended_ = false, too_small_ = false, gone_ = false;
   bool mouse_ = false, mouse_on_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
-  wchar_t glyph_[256] = {};
-  std::vector<short> pairs_;  // (fg + 1) * 17 + (bg + 1) -> pair number, 0 none yet
-  short next_pair_ = 1;
+  std::string glyph_[256];  // the bytes that show each code page 437 character
+  StyleCaps caps_;
+  std::string cup_, hpa_, vpa_, cuf_, cub_, cr_, home_, clear_, bottom_right_on_, bottom_right_off_;
+  bool last_cell_ok_ = true;
   int in_fd_ = 0, out_fd_ = 1, tty_fd_ = -1, wake_fd_ = -1;
   FILE* tty_file_ = nullptr;
   SCREEN* screen_ = nullptr;
@@ -172,24 +191,26 @@ bool NcursesBackend::Open(std::string* error) {
   scrollok(stdscr, FALSE);
 
   if (has_colors() && start_color() == OK) {
-    // Pair 0 (what ncurses falls back to after every refresh) is the terminal's own colours:
-    // the fewest bytes to leave and re-enter.
+    // The size notice uses the terminal's own colours.
     use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS >= 64)
       depth_ = ColourDepth::k16;
     else if (COLORS >= 8)
       depth_ = ColourDepth::k8;
   }
-  pairs_.assign(17 * 17, 0);
+  ReadCaps();
 
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr &&
                     (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   for (int b = 0; b < 256; ++b) {
     const auto u = static_cast<wchar_t>(kCp437ToUnicode[b]);
-    glyph_[b] = utf8 && wcwidth(u) == 1 ? u : static_cast<wchar_t>(Cp437ToAscii(b));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t n = utf8 && wcwidth(u) == 1 ? std::wcrtomb(bytes, u, &state) : size_t(-1);
+    glyph_[b] = n != size_t(-1) ? std::string(bytes, n) : std::string(1, Cp437ToAscii(b));
   }
-  glyph_[0] = L' ';
+  glyph_[0] = " ";
 
   open_ = true;
   g_live = this;
@@ -197,10 +218,12 @@ bool NcursesBackend::Open(std::string* error) {
   mouse_ = TerminalHasMouse();
   CheckSize();
   if (!too_small_) {
+    // ncurses sends its set-up strings and clears the screen; the cells follow with the
+    // first Flush.
     erase();
-    RepaintAll();
+    refresh();
+    ForgetScreen(true);
   }
-  Flush();
   MouseReports(true);
   return true;
 }
@@ -221,42 +244,146 @@ void NcursesBackend::MouseReports(bool on) {
   Out(on ? kMouseOn : kMouseOff);
 }
 
-short NcursesBackend::PairOf(int fg, int bg) {
-  short& pair = pairs_[(fg + 1) * 17 + (bg + 1)];
-  if (pair == 0) {
-    if (next_pair_ >= COLOR_PAIRS) return 0;
-    init_pair(next_pair_, static_cast<short>(fg), static_cast<short>(bg));
-    pair = next_pair_++;
+void NcursesBackend::ReadCaps() {
+  caps_.sgr0 = Capability("sgr0");
+  caps_.op = Capability("op");
+  caps_.bold = Capability("bold");
+  caps_.reverse = Capability("rev");
+  caps_.underline = Capability("smul");
+  const std::string setaf = Capability("setaf"), setab = Capability("setab");
+  const int colours = depth_ == ColourDepth::k16 ? 16 : (depth_ == ColourDepth::k8 ? 8 : 0);
+  for (int c = 0; c < colours; ++c) {
+    if (!setaf.empty()) caps_.setaf[c] = tiparm(setaf.c_str(), c);
+    if (!setab.empty()) caps_.setab[c] = tiparm(setab.c_str(), c);
   }
-  return pair;
+  cup_ = Capability("cup");
+  hpa_ = Capability("hpa");
+  vpa_ = Capability("vpa");
+  cuf_ = Capability("cuf");
+  cub_ = Capability("cub");
+  home_ = Capability("home");
+  cr_ = Capability("cr");
+  if (cr_.empty()) cr_ = "\r";
+  clear_ = Capability("clear");
+  // Writing the bottom right cell must not scroll the screen: fine where the terminal holds
+  // the wrap back (xenl) or lets us switch the margin off; otherwise that cell stays blank.
+  const bool am = tigetflag(const_cast<char*>("am")) > 0;
+  const bool xenl = tigetflag(const_cast<char*>("xenl")) > 0;
+  if (am && !xenl) {
+    bottom_right_off_ = Capability("rmam");
+    bottom_right_on_ = Capability("smam");
+    last_cell_ok_ = !bottom_right_off_.empty() && !bottom_right_on_.empty();
+  }
 }
 
-void NcursesBackend::DrawCell(int col, int row) {
-  const Cell c = shadow_[(row - 1) * kCols + (col - 1)];
-  const CellStyle s = StyleOf(c.attr, depth_);
-  wchar_t text[2] = {s.invisible ? L' ' : glyph_[c.ch], L'\0'};
-  attr_t a = A_NORMAL;
-  if (s.bold) a |= A_BOLD;
-  if (s.reverse) a |= A_REVERSE;
-  if (s.underline) a |= A_UNDERLINE;
-  const short pair = depth_ == ColourDepth::kNone ? 0 : PairOf(s.fg, s.bg);
-  cchar_t cc;
-  setcchar(&cc, text, a, pair, nullptr);
-  mvadd_wch(row - 1, col - 1, &cc);
+// After a clear (default colours, `cleared`) or when the screen's contents are not known:
+// every cell is drawn anew with the next Flush.
+void NcursesBackend::ForgetScreen(bool cleared) {
+  std::fill(shown_.begin(), shown_.end(), ShownCell{});
+  std::fill(shown_known_.begin(), shown_known_.end(), cleared);
+  style_.reset();
+  at_col_ = cleared ? 1 : 0;
+  at_row_ = cleared ? 1 : 0;
+  shown_shape_ = -1;
 }
 
-void NcursesBackend::RepaintAll() {
+void NcursesBackend::ClearScreen() {
+  Out(caps_.sgr0 + caps_.op + (clear_.empty() ? std::string() : clear_));
+  ForgetScreen(!clear_.empty());
+}
+
+// The shortest way to put the cursor at (col, row).
+std::string NcursesBackend::MoveTo(int col, int row) const {
+  if (col == at_col_ && row == at_row_) return {};
+  std::string best;
+  auto offer = [&best](std::string s) {
+    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  };
+  if (!cup_.empty()) offer(tiparm(cup_.c_str(), row - 1, col - 1));
+  if (col == 1 && row == 1) offer(home_);
+  if (at_row_ == row) {
+    if (col == 1) offer(cr_);
+    if (!hpa_.empty()) offer(tiparm(hpa_.c_str(), col - 1));
+    if (col > at_col_ && !cuf_.empty()) offer(tiparm(cuf_.c_str(), col - at_col_));
+    if (col < at_col_ && !cub_.empty()) offer(tiparm(cub_.c_str(), at_col_ - col));
+  } else if (at_row_ != 0 && !vpa_.empty()) {
+    const std::string vpa = tiparm(vpa_.c_str(), row - 1);
+    if (col == at_col_) offer(vpa);
+    if (col == 1) offer(cr_ + vpa);
+  }
+  return best;
+}
+
+// The cells from the cursor up to (col, row) of the same row when sending them again is
+// cheaper than a move and leaves them as they are: empty otherwise.
+std::string NcursesBackend::Gap(int col, int row) const {
+  if (at_row_ != row || at_col_ <= 0 || at_col_ >= col || col - at_col_ > 8) return {};
+  std::string bytes;
+  for (int c = at_col_; c < col; ++c) {
+    const int i = (row - 1) * kCols + (c - 1);
+    if (!shown_known_[i] || !style_) return {};
+    const ShownCell& s = shown_[i];
+    std::optional<CellStyle> now = style_;
+    if (!ChangeStyle(caps_, now, s.style).empty() || *now != *style_) return {};
+    bytes += glyph_[s.ch];
+  }
+  return bytes;
+}
+
+void NcursesBackend::DrawCell(std::string& out, int col, int row, const ShownCell& c) {
+  const bool last = col == kCols && row == kRows;
+  if (last && !last_cell_ok_) return;
+  std::string move = MoveTo(col, row);
+  if (!move.empty()) {
+    const std::string gap = Gap(col, row);
+    if (!gap.empty() && gap.size() <= move.size()) move = gap;
+  }
+  out += move;
+  out += ChangeStyle(caps_, style_, c.style);
+  if (last) out += bottom_right_off_;
+  out += glyph_[c.ch];
+  if (last) out += bottom_right_on_;
+  // Past the last column the terminal's cursor is not known (held back or wrapped).
+  if (col == kCols) {
+    at_col_ = at_row_ = 0;
+  } else {
+    at_col_ = col + 1;
+    at_row_ = row;
+  }
+}
+
+void NcursesBackend::Flush() {
+  if (!open_ || suspended_ || too_small_) return;
+  std::string out;
   for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) DrawCell(col, row);
+    for (int col = 1; col <= kCols; ++col) {
+      const int i = (row - 1) * kCols + (col - 1);
+      const ShownCell want = Want(i);
+      if (shown_known_[i] && shown_[i] == want) continue;
+      DrawCell(out, col, row, want);
+      shown_[i] = want;
+      shown_known_[i] = true;
+    }
   }
+  // A hidden cursor may stay where the drawing left it.
+  if (shape_ != CursorShape::kHidden) {
+    out += MoveTo(cursor_col_, cursor_row_);
+    at_col_ = cursor_col_;
+    at_row_ = cursor_row_;
+  }
+  out += CursorShapeBytes(shape_);
+  if (!out.empty()) Out(out);
 }
 
-void NcursesBackend::SetCursorShape(CursorShape shape) {
+std::string NcursesBackend::CursorShapeBytes(CursorShape shape) {
   const int want = shape == CursorShape::kHidden ? 0 : (shape == CursorShape::kHalfBlock ? 2 : 1);
-  if (want == shown_shape_) return;
-  // Terminals without a "very visible" cursor keep the normal one.
-  if (curs_set(want) == ERR && want == 2) curs_set(1);
+  if (want == shown_shape_) return {};
   shown_shape_ = want;
+  const std::string civis = Capability("civis"), cnorm = Capability("cnorm");
+  if (want == 0) return civis;
+  // Terminals without a "very visible" cursor keep the normal one.
+  const std::string cvvis = Capability("cvvis");
+  return want == 2 && !cvvis.empty() ? cnorm + cvvis : cnorm;
 }
 
 // Follows the terminal's size; under 80 x 25 a notice stands in for the screen.
@@ -266,26 +393,23 @@ void NcursesBackend::CheckSize() {
       (ws.ws_row != LINES || ws.ws_col != COLS)) {
     resize_term(ws.ws_row, ws.ws_col);
   }
-  const bool was_small = too_small_;
   too_small_ = LINES < kRows || COLS < kCols;
-  if (too_small_) {
-    ShowTooSmall();
-  } else if (was_small) {
-    erase();
-  }
+  if (too_small_) ShowTooSmall();
 }
 
 void NcursesBackend::ShowTooSmall() {
   char text[120];
   std::snprintf(text, sizeof text, "Zorvan needs a terminal of at least %d x %d (now %d x %d).",
                 kCols, kRows, COLS, LINES);
+  // ncurses draws the notice on a screen it clears first, from plain attributes.
+  Out(caps_.sgr0 + CursorShapeBytes(CursorShape::kHidden));
+  clearok(curscr, TRUE);
   erase();
   attrset(A_NORMAL);
   mvaddnstr(0, 0, text, COLS);
-  if (shown_shape_ != 0) {
-    curs_set(0);
-    shown_shape_ = 0;
-  }
+  refresh();
+  ForgetScreen(false);
+  shown_shape_ = 0;
 }
 
 Input NcursesBackend::HandleSignals(bool* handled) {
@@ -307,10 +431,7 @@ Input NcursesBackend::HandleSignals(bool* handled) {
   }
   if (f.resized || f.resumed) {
     CheckSize();
-    if (!too_small_) {
-      clearok(curscr, TRUE);
-      RepaintAll();
-    }
+    if (!too_small_) ClearScreen();
     Flush();
     in.resized = true;
     *handled = true;
@@ -368,7 +489,7 @@ void NcursesBackend::Suspend(int cursor_row) {
   Flush();
   MouseReports(false);
   const int top = cursor_row < 1 ? 0 : (cursor_row > LINES ? LINES - 1 : cursor_row - 1);
-  std::string s = Capability("sgr0");
+  std::string s = caps_.sgr0 + caps_.op;
   const std::string csr = Capability("csr");
   const std::string cup = Capability("cup");
   // The child's output starts at the cursor and scrolls from its row down; the rows above
@@ -401,8 +522,7 @@ void NcursesBackend::Resume() {
   DrainSignalPipe();
   TakeSignalFlags();  // a resize while the child ran is seen below
   CheckSize();
-  clearok(curscr, TRUE);
-  if (!too_small_) RepaintAll();
+  if (!too_small_) ClearScreen();
   Flush();
 }
 
@@ -415,7 +535,7 @@ void NcursesBackend::Shutdown() {
     const std::string csr = Capability("csr");
     if (!csr.empty()) Out(tiparm(csr.c_str(), 0, LINES - 1));
   }
-  Out(Capability("sgr0"));
+  Out(caps_.sgr0 + caps_.op);
   curs_set(1);
   endwin();
   Out(Capability("cnorm"));
