@@ -136,7 +136,7 @@ class NcursesBackend : public Backend {
   int at_col_ = 0, at_row_ = 0;     // the terminal's cursor; 0 when not known
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
-  int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 normal, 2 very visible
+  int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 underline, 2 half block
   bool open_ = false, suspended_ = false, too_small_ = false, gone_ = false;
   bool mouse_ = false, mouse_on_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
@@ -199,6 +199,18 @@ bool NcursesBackend::Open(std::string* error) {
       depth_ = ColourDepth::k8;
   }
   ReadCaps();
+  if (cup_.empty()) {
+    // Cells are placed by cursor addressing; without it the screen would be garbage.
+    *error = std::string("Cannot use the terminal type \"") + term_name +
+             "\": it cannot place the cursor.";
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    if (tty_file_ != nullptr) fclose(tty_file_);
+    tty_file_ = nullptr;
+    tty_fd_ = -1;
+    return false;
+  }
 
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr &&
@@ -381,7 +393,10 @@ std::string NcursesBackend::CursorShapeBytes(CursorShape shape) {
   shown_shape_ = want;
   const std::string civis = Capability("civis"), cnorm = Capability("cnorm");
   if (want == 0) return civis;
-  // Terminals without a "very visible" cursor keep the normal one.
+  // Where the terminal sets cursor styles: a steady underline, and a steady block standing
+  // in for the half-height block. Elsewhere the normal and the "very visible" cursor.
+  const std::string ss = Capability("Ss");
+  if (!ss.empty()) return cnorm + tiparm(ss.c_str(), want == 2 ? 2 : 4);
   const std::string cvvis = Capability("cvvis");
   return want == 2 && !cvvis.empty() ? cnorm + cvvis : cnorm;
 }
@@ -496,7 +511,8 @@ void NcursesBackend::Suspend(int cursor_row) {
   // it stay.
   if (!csr.empty()) s += tiparm(csr.c_str(), top, LINES - 1);
   if (!cup.empty()) s += tiparm(cup.c_str(), top, cursor_col_ - 1);
-  s += Capability("cnorm");
+  s += Capability("cnorm") + Capability("Se");
+  shown_shape_ = -1;
   Out(s);
   reset_shell_mode();
   suspended_ = true;
@@ -538,7 +554,7 @@ void NcursesBackend::Shutdown() {
   Out(caps_.sgr0 + caps_.op);
   curs_set(1);
   endwin();
-  Out(Capability("cnorm"));
+  Out(Capability("cnorm") + Capability("Se"));
   delscreen(screen_);
   screen_ = nullptr;
   if (tty_file_ != nullptr) fclose(tty_file_);
