@@ -524,6 +524,9 @@ void NcursesBackend::TakeBackTerminal() {
   const std::string csr = Capability("csr");
   if (!csr.empty()) s += tiparm(csr.c_str(), 0, LINES - 1);
   s += Capability("smcup");
+  // A child may leave insert mode or the application keypad on; the key table reads the
+  // normal keypad.
+  s += Capability("rmir") + Capability("rmkx");
   Out(s);
   reset_prog_mode();
   shown_shape_ = -1;
