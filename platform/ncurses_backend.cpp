@@ -421,7 +421,7 @@ void NcursesBackend::ShowTooSmall() {
   clearok(curscr, TRUE);
   erase();
   attrset(A_NORMAL);
-  mvaddnstr(0, 0, text, COLS);
+  mvaddstr(0, 0, text);  // wraps onto the next rows of a narrow terminal
   refresh();
   ForgetScreen(false);
   shown_shape_ = 0;

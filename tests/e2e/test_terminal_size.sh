@@ -12,6 +12,9 @@ tmx resize-window -t zv -x 70 -y 20
 e2e_wait_text "needs a terminal of at least 80 x 25 (now 70 x 20)"
 # H would open the configuration dialog.
 e2e_keys h
+# On a narrow terminal the notice wraps rather than losing its end.
+tmx resize-window -t zv -x 30 -y 6
+e2e_wait_text "least 80 x 25 (now 30 x 6)."
 tmx resize-window -t zv -x 100 -y 30
 e2e_wait_text "[H] Configure Zorvan"
 e2e_wait_gone "needs a terminal"
