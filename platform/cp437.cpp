@@ -91,7 +91,7 @@ constexpr char kHighAscii[] =
     "++++-++++++++-++"   // 0xC0
     "+++++++++++#####"   // 0xD0
     "aBGpSsutFOOd8fen"   // 0xE0
-    "=+><()/~o..Vn2# ";  // 0xF0
+    "=+><()/~o..Vn2* ";  // 0xF0
 
 static_assert(sizeof(kLowAscii) == 32 + 1);
 static_assert(sizeof(kHighAscii) == 128 + 1);

@@ -58,12 +58,16 @@ CellStyle StyleOf(uint8_t attr, ColourDepth depth) {
       s.bold = (fg & 8) != 0;
       break;
     case ColourDepth::kNone: {
-      // The monochrome adapter: "70 inverse, 01 underline, bit 3 intensity, 00 invisible".
+      // The monochrome look: "70 inverse, 01 underline, bit 3 intensity, 00 invisible".
+      // Dark grey on black (08) is the black-and-white modes' dim text: shown plain, so that
+      // the entries drawn in it (the tagger's directories) stay readable.
       const int f = fg & 7;
       const int b = bg & 7;
       s.bold = (fg & 8) != 0;
       if (b != 0 && f == 0) {
         s.reverse = true;
+      } else if (b == 0 && fg == 8) {
+        s.bold = false;
       } else if (b == 0 && f == 0) {
         s.invisible = true;
         s.bold = false;

@@ -20,7 +20,7 @@ TEST(Cp437, KnownGlyphs) {
       {0x82, U'é', 'e'}, {0x9E, U'₧', 'P'}, {0xB0, U'░', '#'},      {0xB3, U'│', '|'},
       {0xBA, U'║', '|'}, {0xC4, U'─', '-'}, {0xCD, U'═', '-'},      {0xC9, U'╔', '+'},
       {0xDA, U'┌', '+'}, {0xD9, U'┘', '+'}, {0xDB, U'█', '#'},      {0xE1, U'ß', 'B'},
-      {0xFA, U'·', '.'}, {0xFE, U'■', '#'}, {0xFF, U'\u00A0', ' '},
+      {0xFA, U'·', '.'}, {0xFE, U'■', '*'}, {0xFF, U'\u00A0', ' '},
   };
   for (const GlyphCase& c : cases) {
     EXPECT_EQ(kCp437ToUnicode[c.byte], c.unicode) << "byte " << int(c.byte);

@@ -40,7 +40,8 @@ TEST(StyleOf, MapsDosColoursForEachDepth) {
       {0x70, ColourDepth::kNone, {-1, -1, false, true}},
       {0x01, ColourDepth::kNone, {-1, -1, false, false, true}},
       {0x09, ColourDepth::kNone, {-1, -1, true, false, true}},
-      {0x08, ColourDepth::kNone, {-1, -1, false, false, false, true}},
+      {0x00, ColourDepth::kNone, {-1, -1, false, false, false, true}},
+      {0x08, ColourDepth::kNone, {}},  // dark grey stays readable
       {0x07, ColourDepth::kNone, {}},
   };
   for (const TestCase& t : cases) {
@@ -50,7 +51,7 @@ TEST(StyleOf, MapsDosColoursForEachDepth) {
 
 TEST(ShownCellOf, BlanksThatLookAlikeCompareEqual) {
   EXPECT_EQ(ShownCellOf(0, 0x1F, ColourDepth::k16), ShownCellOf(' ', 0x1F, ColourDepth::k16));
-  EXPECT_EQ(ShownCellOf('A', 0x08, ColourDepth::kNone), ShownCellOf(' ', 0x07, ColourDepth::kNone));
+  EXPECT_EQ(ShownCellOf('A', 0x00, ColourDepth::kNone), ShownCellOf(' ', 0x07, ColourDepth::kNone));
   EXPECT_NE(ShownCellOf('A', 0x08, ColourDepth::k16), ShownCellOf(' ', 0x07, ColourDepth::k16));
 }
 
