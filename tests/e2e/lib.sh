@@ -220,6 +220,21 @@ expect_eq() {
   fi
 }
 
+# expect_menu_rows WHAT EXPECTED-SCREEN ACTUAL-SCREEN: the 25 rows alike, except the clock's
+# own cells (row 3 from column 55), which tick.
+expect_menu_rows() {
+  local row want got
+  for row in $(seq 1 25); do
+    want="$(sed -n "${row}p" <<<"$2")"
+    got="$(sed -n "${row}p" <<<"$3")"
+    if [ "$row" = 3 ]; then
+      want="${want:0:54}"
+      got="${got:0:54}"
+    fi
+    expect_eq "$1 row $row" "$want" "$got"
+  done
+}
+
 # expect_file_eq WHAT FILE EXPECTED-CONTENT (compared byte for byte; CR shown as \r)
 expect_file_eq() {
   local got

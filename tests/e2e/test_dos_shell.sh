@@ -22,17 +22,8 @@ e2e_text exit
 e2e_keys Enter
 e2e_wait_text "[H] Configure Zorvan"
 
-# Everything but the clock's own cells (row 3, from column 55) is as before.
 after="$(e2e_screen)"
-for row in $(seq 1 25); do
-  want="$(sed -n "${row}p" <<<"$before")"
-  got="$(sed -n "${row}p" <<<"$after")"
-  if [ "$row" = 3 ]; then
-    want="${want:0:54}"
-    got="${got:0:54}"
-  fi
-  expect_eq "menu row $row after the shell" "$want" "$got"
-done
+expect_menu_rows "menu after the shell" "$before" "$after"
 expect_eq "colour of \"F2  = Shell\"" 14/0 "$(e2e_attr 56 8)"
 expect_eq "mouse reporting back in the menu" 1 "$(e2e_pane '#{mouse_any_flag}')"
 

@@ -40,15 +40,7 @@ expected=$(
 SCREEN
 )
 screen="$(e2e_screen)"
-for row in $(seq 1 25); do
-  want="$(sed -n "${row}p" <<<"$expected")"
-  got="$(sed -n "${row}p" <<<"$screen")"
-  if [ "$row" = 3 ]; then
-    want="${want:0:54}"
-    got="${got:0:54}"
-  fi
-  expect_eq "menu row $row" "$want" "$got"
-done
+expect_menu_rows "menu" "$expected" "$screen"
 
 # TimeText: " 9:05:07 a.m.", "10:05:07 a.m.", " 1:05:00 p.m.", "24:10:00 a.m.", with a blank
 # before and after.

@@ -96,7 +96,7 @@ TEST_F(RunnerTest, ComspecThatCannotStart) {
 }
 
 TEST_F(RunnerTest, InteractiveShellHasNoArguments) {
-  SavedEnv shell("SHELL");
+  ScopedEnv shell("SHELL");
   setenv("SHELL", (root_ / "rec2").c_str(), 1);
   EXPECT_EQ(runner_real_.RunInteractiveShell(), 3);
   EXPECT_TRUE(Recorded().empty());

@@ -17,25 +17,9 @@
 #include "platform/terminal.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_drives.h"
-
-class SavedEnv {
- public:
-  explicit SavedEnv(const char* name) : name_(name) {
-    if (const char* v = getenv(name)) value_ = v;
-  }
-  ~SavedEnv() {
-    if (value_)
-      setenv(name_, value_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
 
 class ShellTest : public ScreenTest {
  protected:
@@ -73,7 +57,7 @@ class ShellTest : public ScreenTest {
 
   TempDrives drives_;
   const std::filesystem::path root_ = drives_.Host("");
-  SavedEnv saved_path_{"PATH"};
-  SavedEnv saved_comspec_{"COMSPEC"};
+  ScopedEnv saved_path_{"PATH"};
+  ScopedEnv saved_comspec_{"COMSPEC"};
   dos::FakeRunner runner_;
 };
