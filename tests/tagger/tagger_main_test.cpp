@@ -96,7 +96,7 @@ TEST_F(TaggerMainTest, ModeThreeAsksForTheDirectory) {
       EXPECT_EQ(backend.At(6, 9).attr, 0x4F);
       ExpectText(6, 10, ": ");
       EXPECT_EQ(backend.cursor_col(), 7);
-      // Mode 3 asks for the specification too.
+      // Mode 3 asks for the file specification too.
       return c.typed + key::kEnter + key::kEnter + key::kAltT + key::kF10;
     });
     EXPECT_EQ(SendList(), c.expected) << "typed " << c.typed;
@@ -151,7 +151,7 @@ TEST_F(TaggerMainTest, AMissingSendDirFallsBackToTheStartDirectory) {
   EXPECT_FALSE(DirAccepted);
   EXPECT_EQ(dos::CurrentDir(), "C:\\BBS");
 
-  // In mode 2 the specification prompt follows.
+  // In mode 2 the file specification prompt follows.
   WriteConfig(2, "C:\\GONE");
   size_t taken = 0;
   Script({{"Press any key...", " "}, {" File Search Specifications : ", key::kEnter + key::kEsc}},
