@@ -64,6 +64,15 @@ void StartScreen() {
   dos::SetRestoreHook(EndScreen);
 }
 
+void StartProgram(int argc, char** argv) {
+  std::string error;
+  if (!dos::StartUp(argc, argv, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(1);
+  }
+  StartScreen();
+}
+
 void EndScreen() {
   if (S().backend) S().backend->Shutdown();
 }

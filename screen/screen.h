@@ -31,6 +31,9 @@ void InitScreen(term::Backend* backend, dos::Clock* clock);
 // Opens the real terminal and starts the layer on it; on failure says why and exits with 1.
 // Installs the handlers that restore the terminal on hang-up, SIGTERM and runtime errors.
 void StartScreen();
+// Start of both programs: the DOS services (drives, arguments), then the screen. Says why and
+// exits with 1 when either cannot start.
+void StartProgram(int argc, char** argv);
 // Gives the terminal back (idempotent).
 void EndScreen();
 term::Backend* ScreenBackend();
