@@ -11,8 +11,10 @@
 namespace {
 
 TempDrives& Drives() {
-  static TempDrives* drives = [] {
-    auto* d = new TempDrives(true);  // left for the process's end
+  // Removed at the process's end (the fuzzer ends by exit()).
+  static TempDrives drives(true);
+  static const bool made = [] {
+    TempDrives* d = &drives;
     d->MakeFile("UP/GAME.ZIP", "PK");
     d->MakeFile("UP/read.me", "x");
     d->MakeFile("UP/NOEXT", "x");
@@ -23,9 +25,10 @@ TempDrives& Drives() {
     d->MakeFile("UP/Sub/\xE9t\xE9.txt", "x");
     d->MakeDir("BBS");
     d->MakeFile("D:FILES/ONE.ZIP", "1");
-    return d;
+    return true;
   }();
-  return *drives;
+  (void)made;
+  return drives;
 }
 
 void CheckDosPath(const std::string& path) {

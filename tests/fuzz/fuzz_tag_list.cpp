@@ -12,8 +12,10 @@
 namespace {
 
 TempDrives& Drives() {
-  static TempDrives* drives = [] {
-    auto* d = new TempDrives;  // left for the process's end
+  // Removed at the process's end (the fuzzer ends by exit()).
+  static TempDrives drives;
+  static const bool made = [] {
+    TempDrives* d = &drives;
     d->MakeDir("FILES/UTIL/DEEP");
     d->MakeDir("FILES/GAMES");
     d->MakeFile("FILES/B.ZIP", "bb");
@@ -21,9 +23,10 @@ TempDrives& Drives() {
     d->MakeFile("FILES/a-very-long-host-name.text", "x");
     d->MakeFile("FILES/.hidden", "x");
     for (int i = 0; i < 60; ++i) d->MakeFile("FILES/UTIL/F" + std::to_string(i) + ".DAT");
-    return d;
+    return true;
   }();
-  return *drives;
+  (void)made;
+  return drives;
 }
 
 void CheckDetails(FuzzedDataProvider& in) {

@@ -15,16 +15,19 @@
 namespace {
 
 TempDrives& Drives() {
-  static TempDrives* drives = [] {
-    auto* d = new TempDrives;  // left for the process's end
+  // Removed at the process's end (the fuzzer ends by exit()).
+  static TempDrives drives;
+  static const bool made = [] {
+    TempDrives* d = &drives;
     d->MakeDir("FILES/UTIL");
     d->MakeFile("FILES/B.ZIP", "bb");
     d->MakeFile("FILES/A.EXE", "a");
     d->MakeFile("FILES/UTIL/C.TXT", "c");
     d->MakeDir("BBS");
-    return d;
+    return true;
   }();
-  return *drives;
+  (void)made;
+  return drives;
 }
 
 void CheckSendList(const std::string& text) {

@@ -13,8 +13,8 @@
 namespace {
 
 TempDrives& Drives() {
-  static TempDrives* drives = new TempDrives;  // left for the process's end
-  return *drives;
+  static TempDrives drives;  // removed at the process's end (the fuzzer ends by exit())
+  return drives;
 }
 
 }  // namespace
