@@ -171,6 +171,7 @@ class TextFile {
   int LastError() const { return error_; }
 
  private:
+  void Reset(bool writing);
   int Fill();
   int Peek();
   int Get();

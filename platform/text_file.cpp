@@ -47,32 +47,28 @@ TextFile::~TextFile() {
   if (fd_ >= 0) Close();
 }
 
-int TextFile::OpenRead(const std::string& path) {
+void TextFile::Reset(bool writing) {
   if (fd_ >= 0) Close();
   buf_.clear();
   pos_ = 0;
-  eof_ = false;
-  writing_ = false;
+  eof_ = writing;  // nothing to read in a file opened for writing
+  writing_ = writing;
+}
+
+int TextFile::OpenRead(const std::string& path) {
+  Reset(/*writing=*/false);
   error_ = OpenHost(path, O_RDONLY, &fd_);
   return error_;
 }
 
 int TextFile::Create(const std::string& path) {
-  if (fd_ >= 0) Close();
-  buf_.clear();
-  pos_ = 0;
-  eof_ = true;
-  writing_ = true;
+  Reset(/*writing=*/true);
   error_ = OpenHost(path, O_WRONLY | O_CREAT | O_TRUNC, &fd_);
   return error_;
 }
 
 int TextFile::Append(const std::string& path) {
-  if (fd_ >= 0) Close();
-  buf_.clear();
-  pos_ = 0;
-  eof_ = true;
-  writing_ = true;
+  Reset(/*writing=*/true);
   error_ = OpenHost(path, O_RDWR, &fd_);
   if (error_) return error_;
   // The first new line goes over a Ctrl-Z at the very end.

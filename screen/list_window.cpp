@@ -204,23 +204,41 @@ void ListWindow::ResizeTo(int x2, int y2) {
   zoomed_ = false;
 }
 
+namespace {
+
+struct ArrowStep {
+  int dx, dy;
+};
+
+// One cell in the arrow's direction.
+ArrowStep StepOf(int code) {
+  switch (code) {
+    case kUp:
+      return {0, -1};
+    case kDown:
+      return {0, 1};
+    case kLeft:
+      return {-1, 0};
+    default:
+      return {1, 0};
+  }
+}
+
+}  // namespace
+
 int ListWindow::KeyboardMove(EventSource& source) {
   const int ox = x1_, oy = y1_;
   Event e;
   while (source.Next(&e)) {
     switch (e.code) {
       case kUp:
-        MoveTo(x1_, y1_ - 1);
-        break;
       case kDown:
-        MoveTo(x1_, y1_ + 1);
-        break;
       case kLeft:
-        MoveTo(x1_ - 1, y1_);
+      case kRight: {
+        const ArrowStep d = StepOf(e.code);
+        MoveTo(x1_ + d.dx, y1_ + d.dy);
         break;
-      case kRight:
-        MoveTo(x1_ + 1, y1_);
-        break;
+      }
       case kEnter:
         return x1_ != ox || y1_ != oy ? kWindowMoved : 0;
       case kEsc:
@@ -243,17 +261,13 @@ int ListWindow::KeyboardResize(EventSource& source) {
     const int before_x2 = x2_, before_y2 = y2_;
     switch (e.code) {
       case kUp:
-        ResizeTo(x2_, y2_ - 1);
-        break;
       case kDown:
-        ResizeTo(x2_, y2_ + 1);
-        break;
       case kLeft:
-        ResizeTo(x2_ - 1, y2_);
+      case kRight: {
+        const ArrowStep d = StepOf(e.code);
+        ResizeTo(x2_ + d.dx, y2_ + d.dy);
         break;
-      case kRight:
-        ResizeTo(x2_ + 1, y2_);
-        break;
+      }
       case kEnter:
         return changed ? kWindowResized : 0;
       case kEsc:
