@@ -1,5 +1,6 @@
 // The configuration record and the file ZORVAN.CFG: four DOS text lines (fossil flag, editor,
-// tagger mode, send directory), read by both programs and written by the shell.
+// tagger mode, send directory), read by both programs and written by the shell. The shell's
+// reader and dialog are the shell's own (shell/shell.h).
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,6 @@ extern std::string SendListName;
 // SendListName := the first command-line argument cut to 255 characters, `fallback` when
 // there is none.
 void SetSendListName(const char* fallback);
-
-// The shell's reader: SendListName from the first argument (else "Send.lst"), then the four
-// lines; when the file cannot be opened the configuration dialog runs instead.
-void LoadConfig();
 
 // The tagger's reader: SendListName from the first argument (else "Send.Lst"); TaggerMode
 // and SendDir from lines 3 and 4. Returns false (ConfigMissing) when the file cannot be

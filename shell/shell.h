@@ -43,7 +43,10 @@ void EditSendList();
 void KillSendList();
 void ReportNothingTagged();
 
-// ---- Configuration dialog -----------------------------------------------------------------
+// ---- Configuration ------------------------------------------------------------------------
+// The shell's reader: SendListName from the first argument (else "Send.lst"), then the four
+// lines of ZORVAN.CFG; when the file cannot be opened the configuration dialog runs instead.
+void LoadConfig();
 void RunConfigDialog();
 
 // ---- Description commands (built later; until then they do nothing visible) ---------------

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "platform/dos.h"
+#include "shell/shell.h"
 #include "tests/support/temp_drives.h"
 
 namespace {

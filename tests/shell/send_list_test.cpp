@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/config/bbs_fixture.h"
+#include "tests/shell/bbs_fixture.h"
 
 namespace {
 
