@@ -5,19 +5,13 @@
 
 namespace toolkit {
 
-namespace {
-
-constexpr int kExtendedBase = 256;
-
-}  // namespace
-
 bool EventSource::Next(Event* event) {
   for (;;) {
     term::InputEvent in;
     if (!WaitEvent(&in, -1)) return false;
     *event = Event{};
     if (in.kind == term::InputEvent::kKey) {
-      event->code = in.key.extended() ? kExtendedBase + in.key.scan : in.key.ch;
+      event->code = in.key.extended() ? Extended(in.key.scan) : in.key.ch;
       return true;
     }
     const term::MouseReport& m = in.mouse;

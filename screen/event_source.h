@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screen/key_codes.h"
+
 namespace toolkit {
 
 // Mouse codes.
@@ -29,26 +31,33 @@ constexpr int kHBarRight = 613;
 constexpr int kVBarJump = 614;
 constexpr int kHBarJump = 615;
 
-// Keys the list and the window use.
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kSpace = 32;
-constexpr int kAltT = 276;
-constexpr int kAltU = 278;
-constexpr int kF5 = 319;
-constexpr int kF10 = 324;
-constexpr int kHome = 327;
-constexpr int kUp = 328;
-constexpr int kPgUp = 329;
-constexpr int kLeft = 331;
-constexpr int kRight = 333;
-constexpr int kEnd = 335;
-constexpr int kDown = 336;
-constexpr int kPgDn = 337;
-constexpr int kCtrlF5 = 354;
-constexpr int kAltF5 = 364;
-constexpr int kCtrlPgDn = 374;
-constexpr int kCtrlPgUp = 388;
+// Keys the list and the window use: ordinary keys their character, extended keys 256 + scan.
+constexpr int kExtendedBase = 256;
+constexpr int Extended(uint8_t scan_code) {
+  return kExtendedBase + scan_code;
+}
+
+constexpr int kBackspace = keycode::kBackspace;
+constexpr int kDelete = keycode::kDelete;
+constexpr int kEnter = keycode::kEnter;
+constexpr int kEsc = keycode::kEsc;
+constexpr int kSpace = keycode::kSpace;
+constexpr int kAltT = Extended(scan::kAltT);
+constexpr int kAltU = Extended(scan::kAltU);
+constexpr int kF5 = Extended(scan::kF5);
+constexpr int kF10 = Extended(scan::kF10);
+constexpr int kHome = Extended(scan::kHome);
+constexpr int kUp = Extended(scan::kUp);
+constexpr int kPgUp = Extended(scan::kPgUp);
+constexpr int kLeft = Extended(scan::kLeft);
+constexpr int kRight = Extended(scan::kRight);
+constexpr int kEnd = Extended(scan::kEnd);
+constexpr int kDown = Extended(scan::kDown);
+constexpr int kPgDn = Extended(scan::kPgDn);
+constexpr int kCtrlF5 = Extended(scan::kCtrlF5);
+constexpr int kAltF5 = Extended(scan::kAltF5);
+constexpr int kCtrlPgDn = Extended(scan::kCtrlPgDn);
+constexpr int kCtrlPgUp = Extended(scan::kCtrlPgUp);
 
 struct Event {
   int code = 0;  // 0: nothing for the list

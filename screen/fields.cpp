@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 
 namespace {
@@ -17,12 +18,7 @@ constexpr int kFieldFg = 0, kFieldBg = 7;
 enum class Kind { kText, kYesNo, kNumber };
 enum class Ending { kAccepted, kLeft };
 
-// Key codes the editor acts on.
-constexpr int kEnter = 13, kBackspace = 8;
-constexpr int kPointerUp = 128, kPointerDown = 129, kPointerLeft = 130, kPointerRight = 131;
-constexpr int kRightButton = 132, kLeftButton = 133;
-constexpr int kAltD = 160, kHome = 199, kLeft = 203, kRight = 205, kEnd = 207, kIns = 210,
-              kDel = 211;
+using namespace keycode;
 
 bool KindAccepts(Kind kind, int ch, int pos) {
   switch (kind) {

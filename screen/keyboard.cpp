@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/dos.h"
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 #include "screen/screen_state.h"
 
@@ -22,9 +23,11 @@ struct ScanRange {
 };
 
 // Extended keys that GetKey passes on; every other extended key is dropped.
+constexpr int kBase = keycode::kExtendedBase;
 constexpr ScanRange kScanRanges[] = {
-    {0x0F, 0x19, 128}, {0x1E, 0x26, 128}, {0x2C, 0x32, 128}, {0x3B, 0x44, 128}, {0x47, 0x49, 128},
-    {0x4B, 0x4B, 128}, {0x4D, 0x4D, 128}, {0x4F, 0x7F, 128}, {0x80, 0x8C, 6},
+    {0x0F, 0x19, kBase}, {0x1E, 0x26, kBase}, {0x2C, 0x32, kBase},
+    {0x3B, 0x44, kBase}, {0x47, 0x49, kBase}, {0x4B, 0x4B, kBase},
+    {0x4D, 0x4D, kBase}, {0x4F, 0x7F, kBase}, {0x80, 0x8C, 6},  // F11 139
 };
 
 // Shell code of an extended key, 0 when GetKey drops it.
@@ -151,7 +154,7 @@ int ReadKeyDirect() {
   last_key_extended = key.extended();
   if (!key.extended()) return key.ch;
   int code = ExtendedCode(key.scan);
-  return code != 0 ? code : 128 + key.scan;
+  return code != 0 ? code : keycode::Extended(key.scan);
 }
 
 bool WaitEvent(term::InputEvent* event, int timeout_ms) {

@@ -2,12 +2,13 @@
 // distance the terminal pointer moved, buttons, the show counter and the text pointer.
 #include <algorithm>
 
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 #include "screen/screen_state.h"
 
 namespace {
 
-constexpr int kLeft = 1, kRight = 2;
+constexpr int kLeft = 1, kRight = 2;  // button bits
 constexpr int kParkCol = 40, kParkRow = 13;
 
 struct Driver {
@@ -94,16 +95,16 @@ int MouseEventCode() {
     Pump(0);
     // Presses of that button that piled up meanwhile are dropped.
     driver.unseen_presses &= ~button;
-    return button == kLeft ? 133 : 132;
+    return button == kLeft ? keycode::kLeftButton : keycode::kRightButton;
   }
   // "The comparison is made on the driver's zero-based cell against the one-based parking
   // numbers": one cell up or left, or three down or right, is reported.
   int dy = (driver.row - 1) - kParkRow;
   int dx = (driver.col - 1) - kParkCol;
-  if (dy > 1) return 129;
-  if (dy < -1) return 128;
-  if (dx > 1) return 131;
-  if (dx < -1) return 130;
+  if (dy > 1) return keycode::kPointerDown;
+  if (dy < -1) return keycode::kPointerUp;
+  if (dx > 1) return keycode::kPointerRight;
+  if (dx < -1) return keycode::kPointerLeft;
   return 0;
 }
 

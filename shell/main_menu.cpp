@@ -1,6 +1,7 @@
 // The main menu: its layout, the clock, the hot keys and the mouse hot cells.
 #include <string>
 
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
@@ -77,11 +78,11 @@ const HotKey kHotKeys[] = {
     {'c', StartHsConfig},
     {'H', RunConfigDialog},
     {'h', RunConfigDialog},
-    {27, Quit},            // ESC
-    {188, RunDosShell},    // F2
-    {190, StartTransfer},  // F4
-    {201, StartTransfer},  // PgUp
-    {209, StartTransfer},  // PgDn
+    {keycode::kEsc, Quit},
+    {keycode::kF2, RunDosShell},
+    {keycode::kF4, StartTransfer},
+    {keycode::kPgUp, StartTransfer},
+    {keycode::kPgDn, StartTransfer},
 };
 
 struct HotCell {
@@ -99,7 +100,7 @@ const HotCell kHotCells[] = {
     {54, 18, StartHsConfig},       {54, 20, RunConfigDialog},
 };
 
-constexpr int kLeftButton = 1;
+constexpr int kLeftButton = 1;  // MouseState's button bit
 constexpr int kFirstColumn = 10;
 constexpr int kLastColumn = 56;
 

@@ -18,8 +18,6 @@ bool ConfigMissing = false;
 namespace {
 
 constexpr size_t kMaxLine = 255;
-constexpr int kBackspace = 8;
-constexpr int kDelete = 127;  // what most terminals send for Backspace
 
 // A typed directory or specification of fewer than 2 characters means the default.
 constexpr size_t kShortest = 2;
@@ -62,7 +60,7 @@ std::string ReadConsoleLine() {
   toolkit::Event e;
   while (events.Next(&e)) {
     if (e.code == toolkit::kEnter) break;
-    if (e.code == kBackspace || e.code == kDelete) {
+    if (e.code == toolkit::kBackspace || e.code == toolkit::kDelete) {
       if (line.empty()) continue;
       line.pop_back();
       int x = WhereX(), y = WhereY();

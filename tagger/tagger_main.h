@@ -18,8 +18,9 @@ extern bool DirAccepted;
 extern std::string FileSpec;
 extern bool ConfigMissing;
 
-// Attributes of the list's search: read-only, system, volume label, directory, archive.
-constexpr uint16_t kListAttributes = 61;
+// Attributes of the list's search: all but hidden.
+constexpr uint16_t kListAttributes =
+    dos::kReadOnly | dos::kSystem | dos::kVolumeLabel | dos::kDirectory | dos::kArchive;
 
 // ---- The run ------------------------------------------------------------------------------
 // The whole run; the exit code.

@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "tagger/dir_tag_list.h"
+#include "tagger/tagger_main.h"
 #include "tests/fuzz/screen_harness.h"
 #include "tests/support/temp_drives.h"
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 "",    "..\\*.* UTIL\\F?.*"};
   const int pick = in.ConsumeIntegralInRange<int>(0, 6);
   const std::string mask = pick < 6 ? kMasks[pick] : in.ConsumeRandomLengthString(200);
-  const uint8_t kAttributes[] = {61, 63, 16, 0};
+  const uint8_t kAttributes[] = {tagger::kListAttributes, dos::kAnyFile, dos::kDirectory, 0};
   const int attr_pick = in.ConsumeIntegralInRange<int>(0, 4);
   const uint16_t attributes =
       attr_pick < 4 ? kAttributes[attr_pick] : in.ConsumeIntegral<uint8_t>();

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "screen/key_codes.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -70,22 +71,22 @@ TEST_F(MenuTest, HotKeys) {
       {'A', "screen taken"},
       {'h', "screen taken"},
       {'H', "screen taken"},
-      {190, "/C HSLINK.EXE @Send.lst"},  // F4
-      {201, "/C HSLINK.EXE @Send.lst"},  // PgUp
-      {209, "/C HSLINK.EXE @Send.lst"},  // PgDn
-      {188, "shell"},                    // F2
-      {27, "quit"},                      // ESC
+      {keycode::kF4, "/C HSLINK.EXE @Send.lst"},
+      {keycode::kPgUp, "/C HSLINK.EXE @Send.lst"},
+      {keycode::kPgDn, "/C HSLINK.EXE @Send.lst"},
+      {keycode::kF2, "shell"},
+      {keycode::kEsc, "quit"},
       {'x', ""},
       {'X', ""},
       {'q', ""},
-      {13, ""},
-      {187, ""},  // F1
-      {128, ""},
-      {129, ""},
-      {130, ""},
-      {131, ""},
-      {132, ""},
-      {133, ""},  // mouse codes
+      {keycode::kEnter, ""},
+      {keycode::Extended(scan::kF1), ""},
+      {keycode::kPointerUp, ""},
+      {keycode::kPointerDown, ""},
+      {keycode::kPointerLeft, ""},
+      {keycode::kPointerRight, ""},
+      {keycode::kRightButton, ""},
+      {keycode::kLeftButton, ""},
   };
   MakeFile("Q.EXE");
   // A command that waits for keys of its own is stopped at its first wait.

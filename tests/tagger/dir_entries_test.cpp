@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tagger/tagger_main.h"
 #include "tests/tagger/tagger_fixture.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST(FormatEntryTest, DetailsLines) {
 
 class EntriesTest : public TaggerTest {
  protected:
-  EntryList Read(const std::string& dir, const std::string& mask, uint16_t attrs = 61) {
+  EntryList Read(const std::string& dir, const std::string& mask,
+                 uint16_t attrs = tagger::kListAttributes) {
     EXPECT_EQ(dos::ChangeDir(dir), 0) << dir;
     EntryList list;
     list.SetMask(mask);
@@ -112,10 +114,10 @@ TEST_F(EntriesTest, AttributeSetsDecideWhatIsListed) {
     uint16_t attrs;
     Names_ expected;
   } cases[] = {
-      {61, {"..", "OPEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
-      {16, {"..", "OPEN"}},
-      {33, {"PLAIN.TXT", "RO.TXT"}},
-      {63, {"..", "OPEN", ".HIDDEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
+      {tagger::kListAttributes, {"..", "OPEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
+      {dos::kDirectory, {"..", "OPEN"}},
+      {dos::kReadOnly | dos::kArchive, {"PLAIN.TXT", "RO.TXT"}},
+      {dos::kAnyFile, {"..", "OPEN", ".HIDDEN", "PIPE", "PLAIN.TXT", "RO.TXT"}},
   };
   for (const TestCase& c : cases) {
     EXPECT_EQ(Names(Read("C:\\MIX", "*.*", c.attrs)), c.expected) << "attributes " << c.attrs;

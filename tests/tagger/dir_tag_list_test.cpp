@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "tagger/tagger_main.h"
 #include "tests/tagger/tagger_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ class TagListTest : public TaggerTest {
     ASSERT_EQ(dos::ChangeDir(dir), 0);
     list.Init();
     list.SetTagging(true);
-    list.ReadDirectory("*.*", 61);
+    list.ReadDirectory("*.*", tagger::kListAttributes);
     list.Sort(kSortName, kAscending);
     Keys(keys);
     if (end_with_esc) Keys(key::kEsc);
@@ -216,7 +217,7 @@ TEST_F(TagListTest, ADirectoryThatWentAwayIsTaggedLikeAFile) {
   MakeFilesDir();
   ASSERT_EQ(dos::ChangeDir("C:\\FILES"), 0);
   list.Init();
-  list.ReadDirectory("*.*", 61);
+  list.ReadDirectory("*.*", tagger::kListAttributes);
   list.Sort(kSortName, kAscending);
   std::filesystem::remove(Host("FILES/GAMES"));
   Keys(key::kDown + key::kDown + key::kDown + key::kEnter + key::kEsc);
@@ -241,7 +242,7 @@ TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
   MakeFilesDir();
   ASSERT_EQ(dos::ChangeDir("C:\\FILES"), 0);
   list.Init();
-  list.ReadDirectory("*.*", 61);
+  list.ReadDirectory("*.*", tagger::kListAttributes);
   list.Sort(kSortName, kAscending);
   Click(14, kInnerTop + 2);  // B.ZIP: highlighted and tagged
   Click(30, kInnerTop);      // an empty slot: nothing
@@ -316,7 +317,7 @@ TEST_F(TagListTest, WindowControls) {
   for (const TestCase& c : cases) {
     ASSERT_EQ(dos::ChangeDir(dir), 0);
     list.Init();
-    list.ReadDirectory("*.*", 61);
+    list.ReadDirectory("*.*", tagger::kListAttributes);
     c.input();
     if (c.last_key == 27) Keys(key::kEsc);
     list.Go();
@@ -337,7 +338,7 @@ TEST_F(TagListTest, ResizingLaysTheColumnsOutAgain) {
   // Drag the corner 16 columns left: inner width 44, two full columns and one of 14.
   ASSERT_EQ(dos::ChangeDir(dir), 0);
   list.Init();
-  list.ReadDirectory("*.*", 61);
+  list.ReadDirectory("*.*", tagger::kListAttributes);
   Press(71, 20);
   Keys(MouseReport(32, 55, 20, true));
   Release(55, 20);
@@ -363,7 +364,7 @@ TEST_F(TagListTest, OneDownRedrawsOnlyTwoSlotsAndTheDetailsLine) {
   const std::string dir = MakeEntries(100);
   ASSERT_EQ(dos::ChangeDir(dir), 0);
   list.Init();
-  list.ReadDirectory("*.*", 61);
+  list.ReadDirectory("*.*", tagger::kListAttributes);
   int step = 0, before = 0, after = 0;
   WhenIdle([&] {
     ++step;
