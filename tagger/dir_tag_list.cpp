@@ -261,9 +261,9 @@ void DirTagList::End() {
   while (cur <= (VisibleColumns() - 1) * rows_) cur += rows_;
   int32_t top = top_;
   while (top + VisibleSlots() < count && top + cur - 1 + rows_ <= count) top += rows_;
-  // The highlight ends on the last entry whenever that entry is on the page.
-  if (top + cur - 1 > count || top + VisibleSlots() - 1 >= count) cur = count - top + 1;
-  MoveTo(top, cur);
+  // Where that page stops short of the last entry, it steps on by columns until it shows it.
+  while (top + VisibleSlots() - 1 < count) top += rows_;
+  MoveTo(top, static_cast<int>(count - top + 1));
 }
 
 void DirTagList::LastEntry() {
@@ -337,90 +337,17 @@ void DirTagList::Go() {
   }
   if (MousePresent()) MouseShow();
   DrawSlot(cur_);
+  press_ = Press{};
 
-  using namespace toolkit;
   for (;;) {
     window_->SetScrollBars(Current(), EntryCount());
-    Event e;
+    toolkit::Event e;
     if (!events_.Next(&e)) {
       last_key_ = look_.escape_key;  // the terminal went away: leave without saving
       break;
     }
     window_->Handle(events_, &e);
-    const int code = e.code;
-    int32_t clicked = 0;  // the entry in the clicked slot
-    if (code == kLeftClick || code == kDoubleClick) {
-      const int slot = SlotAt(e.col, e.row);
-      if (slot != 0 && top_ + slot - 1 <= EntryCount()) clicked = top_ + slot - 1;
-    }
-    if (code == kEnter || code == kLeftClick) {
-      const int32_t target = code == kEnter ? Current() : clicked;
-      if (target == 0) continue;
-      if (enter_directories_ && (entries_.At(target).attr & dos::kDirectory)) {
-        if (EnterDirectory(target)) continue;
-      } else if (code == kEnter || !tagging_) {
-        last_key_ = 0;
-        break;
-      }
-    }
-    if (code == look_.finish_key || code == look_.escape_key || code == kCloseBox) {
-      last_key_ = code;
-      break;
-    }
-    if (tagging_ && (code == look_.toggle_key || code == kEnter)) {
-      ToggleCurrent();
-    } else if (tagging_ && (code == look_.tag_all_key || code == look_.untag_all_key)) {
-      entries_.TagAll(code == look_.tag_all_key);
-      DrawPage();
-    } else if (code == kLeftClick || code == kDoubleClick) {
-      if (clicked == 0) continue;
-      MoveTo(top_, static_cast<int>(clicked - top_ + 1));
-      if (tagging_) {
-        entries_.ToggleTag(clicked);
-        DrawSlot(cur_);
-      }
-      if (code == kDoubleClick) {
-        last_key_ = code;
-        break;
-      }
-    } else if (code == kWindowMoved) {
-      Layout();
-      DrawSlot(cur_);
-    } else if (code == kWindowResized) {
-      Layout();
-      DrawSeparator();
-      DrawPage();
-    } else if (code == kUp || code == kVBarUp || code == kPointerUp) {
-      Up();
-    } else if (code == kDown || code == kVBarDown || code == kPointerDown) {
-      Down();
-    } else if (code == kLeft || code == kHBarLeft || code == kPointerLeft) {
-      Left();
-    } else if (code == kRight || code == kHBarRight || code == kPointerRight) {
-      Right();
-    } else if (code == kPgDn) {
-      if (!SingleColumn()) {
-        Right();
-      } else if (top_ + rows_ - 1 < EntryCount()) {
-        MoveTo(top_ + rows_, 1);
-      }
-    } else if (code == kPgUp) {
-      if (!SingleColumn()) {
-        Left();
-      } else if (top_ > 1) {
-        MoveTo(std::max<int32_t>(1, top_ - rows_), cur_);
-      }
-    } else if (code == kHome) {
-      Home();
-    } else if (code == kEnd) {
-      End();
-    } else if (code == kCtrlPgUp) {
-      MoveTo(1, 1);
-    } else if (code == kCtrlPgDn) {
-      LastEntry();
-    } else if (code == kVBarJump || code == kHBarJump) {
-      Jump(e.place, e.length);
-    }
+    if (Handle(e)) break;
   }
 
   if (MousePresent()) MouseHide();
@@ -429,4 +356,120 @@ void DirTagList::Go() {
     SetCursorShape(saved_shape);
   }
   dos::ChangeDir(remembered);
+}
+
+bool DirTagList::Handle(const toolkit::Event& e) {
+  using namespace toolkit;
+  const int code = e.code;
+  if (code == kEnter || code == kLeftClick || code == kDoubleClick) return Select(e);
+  // Only a release or a drag may stand between the two presses of a double click.
+  if (code != 0 && code != kLeftRelease && code != kLeftDrag) press_ = Press{};
+  if (code == look_.finish_key || code == look_.escape_key || code == kCloseBox) {
+    last_key_ = code;
+    return true;
+  }
+  if (tagging_ && code == look_.toggle_key) {
+    ToggleCurrent();
+  } else if (tagging_ && (code == look_.tag_all_key || code == look_.untag_all_key)) {
+    entries_.TagAll(code == look_.tag_all_key);
+    DrawPage();
+  } else if (code == kWindowMoved) {
+    Layout();
+    DrawSlot(cur_);
+  } else if (code == kWindowResized) {
+    Layout();
+    DrawSeparator();
+    DrawPage();
+  } else {
+    Move(e);
+  }
+  return false;
+}
+
+int32_t DirTagList::ClickedEntry(const toolkit::Event& e) const {
+  const int slot = SlotAt(e.col, e.row);
+  return slot != 0 && top_ + slot - 1 <= EntryCount() ? top_ + slot - 1 : 0;
+}
+
+bool DirTagList::Select(const toolkit::Event& e) {
+  const bool enter = e.code == toolkit::kEnter;
+  const bool twice = e.code == toolkit::kDoubleClick;
+  const int32_t target = enter ? Current() : ClickedEntry(e);
+  const Press first = press_;
+  press_ = Press{};
+  // A double click's first press has already entered the directory or toggled the entry.
+  if (twice && (first.entered || (first.toggled != 0 && first.toggled == target))) {
+    last_key_ = e.code;
+    return true;
+  }
+  if (target == 0) return false;
+  if (!twice) {
+    if (enter_directories_ && (entries_.At(target).attr & dos::kDirectory)) {
+      if (EnterDirectory(target)) {
+        press_.entered = !enter;
+        return false;
+      }
+    } else if (enter || !tagging_) {
+      last_key_ = 0;
+      return true;
+    }
+    if (enter) {  // a directory that could not be entered
+      if (tagging_) ToggleCurrent();
+      return false;
+    }
+  }
+  MoveTo(top_, static_cast<int>(target - top_ + 1));
+  if (tagging_) {
+    entries_.ToggleTag(target);
+    DrawSlot(cur_);
+    if (!twice) press_.toggled = target;
+  }
+  if (twice) {
+    last_key_ = e.code;
+    return true;
+  }
+  return false;
+}
+
+void DirTagList::Move(const toolkit::Event& e) {
+  using namespace toolkit;
+  switch (e.code) {
+    case kUp:
+    case kVBarUp:
+    case kPointerUp:
+      return Up();
+    case kDown:
+    case kVBarDown:
+    case kPointerDown:
+      return Down();
+    case kLeft:
+    case kHBarLeft:
+    case kPointerLeft:
+      return Left();
+    case kRight:
+    case kHBarRight:
+    case kPointerRight:
+      return Right();
+    case kPgDn:
+      if (!SingleColumn()) return Right();
+      if (top_ + rows_ - 1 < EntryCount()) MoveTo(top_ + rows_, 1);
+      return;
+    case kPgUp:
+      if (!SingleColumn()) return Left();
+      if (top_ > 1) MoveTo(std::max<int32_t>(1, top_ - rows_), cur_);
+      return;
+    case kHome:
+      return Home();
+    case kEnd:
+      return End();
+    case kCtrlPgUp:
+      return MoveTo(1, 1);
+    case kCtrlPgDn:
+      return LastEntry();
+    case kVBarJump:
+    case kHBarJump:
+      return Jump(e.place, e.length);
+    default:
+      return;
+  }
 }

@@ -79,6 +79,14 @@ class DirTagList {
   int SlotAt(int col, int row) const;
   // Enter or a click on a directory: true when the list moved into it.
   bool EnterDirectory(int32_t entry);
+  // One event of the key loop; true when it ends the list (LastKey set).
+  bool Handle(const toolkit::Event& e);
+  // The directory step and the selection: Enter, a click, a double click.
+  bool Select(const toolkit::Event& e);
+  // The entry in the clicked slot, 0 for none.
+  int32_t ClickedEntry(const toolkit::Event& e) const;
+  // The movement keys and bar events; others do nothing.
+  void Move(const toolkit::Event& e);
   // Moves the highlight; redraws the page when Top changed, else the two slots.
   void MoveTo(int32_t top, int cur);
   void Down();
@@ -91,7 +99,14 @@ class DirTagList {
   void Jump(int place, int length);
   void ToggleCurrent();
 
+  // What the last left press did, for the double click that may follow it.
+  struct Press {
+    bool entered = false;  // it changed the directory
+    int32_t toggled = 0;   // the entry it toggled
+  };
+
   ListLook look_;
+  Press press_;
   bool tagging_ = true;
   bool enter_directories_ = true;
   bool details_line_ = true;

@@ -153,6 +153,55 @@ TEST_F(TagListTest, Movement) {
   }
 }
 
+TEST_F(TagListTest, EndHighlightsAndShowsTheLastEntry) {
+  auto times = [](const std::string& k, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += k;
+    return s;
+  };
+  const std::string normal, zoomed = key::kF5;
+  // Alt-F5, then shrinking to the smallest window: 12 x 6, one column of two rows.
+  const std::string smallest =
+      "\x1b[15;3~" + times(key::kLeft, 60) + times(key::kUp, 20) + key::kEnter;
+  struct TestCase {
+    int count;
+    const std::string& window;
+    int downs;  // the starting row
+    int top, cur;
+  } cases[] = {
+      {1, normal, 0, 1, 1},       {1, zoomed, 0, 1, 1},        {1, smallest, 0, 1, 1},
+      {47, normal, 0, 1, 47},     {47, normal, 11, 1, 47},     {47, zoomed, 11, 1, 47},
+      {47, smallest, 0, 47, 1},   {47, smallest, 11, 47, 1},   {48, normal, 0, 1, 48},
+      {48, normal, 11, 1, 48},    {48, zoomed, 0, 1, 48},      {48, smallest, 0, 47, 2},
+      {48, smallest, 11, 47, 2},  {49, normal, 0, 13, 37},     {49, normal, 4, 13, 37},
+      {49, normal, 11, 13, 37},   {49, zoomed, 11, 1, 49},     {49, smallest, 0, 49, 1},
+      {49, smallest, 11, 49, 1},  {200, normal, 0, 157, 44},   {200, normal, 4, 157, 44},
+      {200, normal, 11, 157, 44}, {200, zoomed, 0, 106, 95},   {200, zoomed, 11, 106, 95},
+      {200, smallest, 0, 199, 2}, {200, smallest, 11, 199, 2},
+  };
+  for (const TestCase& c : cases) {
+    const std::string what = std::to_string(c.count) + " entries, window " +
+                             (&c.window == &normal   ? "normal"
+                              : &c.window == &zoomed ? "zoomed"
+                                                     : "12 x 6") +
+                             ", " + std::to_string(c.downs) + " Downs";
+    Run(MakeEntries(c.count), c.window + times(key::kDown, c.downs) + key::kEnd);
+    EXPECT_EQ(list.Top(), c.top) << what;
+    EXPECT_EQ(list.Cur(), c.cur) << what;
+    // The highlight shows the last entry's name.
+    const std::string last = c.count == 1 ? ".." : list.EntryName(c.count);
+    toolkit::ListWindow* w = list.Window();
+    const int x = w->InnerLeft() + (list.Cur() - 1) / list.Rows() * std::min(15, w->InnerWidth());
+    const int y = w->InnerTop() + (list.Cur() - 1) % list.Rows();
+    EXPECT_EQ(Text(y).substr(x + 1, last.size()), last) << what;
+    EXPECT_EQ(backend.At(x, y).attr, 79) << what;
+    list.Done();
+    Run(MakeEntries(c.count), c.window + times(key::kDown, c.downs) + key::kEnd + key::kEnd);
+    EXPECT_EQ(list.Top() + list.Cur() - 1, c.count) << what << ", End twice";
+    list.Done();
+  }
+}
+
 TEST_F(TagListTest, DownOnTheLastSlotShiftsThePageByOne) {
   const std::string dir = MakeEntries(100);
   std::string keys;
@@ -262,6 +311,48 @@ TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
   EXPECT_EQ(list.LastKey(), 523);
   EXPECT_EQ(list.Cur(), 2);
   EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
+}
+
+TEST_F(TagListTest, ADoubleClickTogglesItsEntryOnceAndEnds) {
+  MakeFilesDir();
+  MakeFile("FILES/GAMES/DOOM.ZIP");
+  struct TestCase {
+    const char* what;
+    std::string keys;  // before the double click
+    int row;           // the clicked slot's row
+    std::string list_directory;
+    std::vector<int> tagged;
+  } cases[] = {
+      {"an untagged file ends tagged", "", 2, "C:\\FILES\\", {2}},
+      {"a tagged file ends untagged", key::kDown + " ", 2, "C:\\FILES\\", {}},
+      {"a folder: the first press enters it, the second only ends",
+       "",
+       4,
+       "C:\\FILES\\GAMES\\",
+       {}},
+  };
+  for (const TestCase& c : cases) {
+    ASSERT_EQ(dos::ChangeDir("C:\\FILES"), 0);
+    list.Init();
+    list.ReadDirectory("*.*", 61);
+    list.Sort(kSortName, kAscending);
+    Keys(c.keys);
+    WhenIdle([&] {
+      WhenIdle(nullptr);
+      clock.Advance(1000);
+      Press(14, kInnerTop + c.row - 1);
+      Release(14, kInnerTop + c.row - 1);
+      Press(14, kInnerTop + c.row - 1);
+    });
+    list.Go();
+    EXPECT_EQ(list.LastKey(), 523) << c.what;
+    EXPECT_EQ(list.ListDirectory(), c.list_directory) << c.what;
+    std::vector<int> tagged;
+    for (int i = 1; i <= list.EntryCount(); ++i)
+      if (list.IsTagged(i)) tagged.push_back(i);
+    EXPECT_EQ(tagged, c.tagged) << c.what;
+    list.Done();
+  }
 }
 
 TEST_F(TagListTest, AClickOnADirectoryEntersIt) {
