@@ -257,15 +257,21 @@ void EntryList::Sort(int key, int order) {
   sorted_ = true;
 }
 
-std::string EntryList::FormatEntry(int32_t i) const {
+std::string EntryList::FormatEntry(int32_t i, int width) const {
   if (IsPlaceholder(i)) return "No matching files found";
   const DirEntry& e = At(i);
-  return ::FormatEntry(NameView(i), e.attr, e.time, e.size);
+  return ::FormatEntry(NameView(i), e.attr, e.time, e.size, width);
 }
 
-std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int32_t size) {
-  std::string out(name.substr(0, 12));
-  out.resize(12, ' ');
+std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int32_t size,
+                        int width) {
+  // The name takes 12 characters, a longer one as many as the line has room for.
+  constexpr int kNameWidth = 12;
+  const int field = std::max(
+      kNameWidth, std::min(static_cast<int>(name.size()), width - (kDetailsWidth - kNameWidth)));
+  std::string out(name.substr(0, field));
+  if (static_cast<int>(name.size()) > field) out.back() = kCutMark;
+  out.resize(field, ' ');
   std::string number = (attr & dos::kDirectory) ? "<DIR>" : std::to_string(size);
   if (number.size() > 8) number.resize(8);  // a longer number keeps its first 8 digits
   out.append(8 - number.size(), ' ');

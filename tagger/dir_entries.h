@@ -28,6 +28,11 @@ enum SortKey { kSortNatural = 0, kSortName = 1, kSortExtension = 2, kSortSize = 
 constexpr int kDescending = 0;
 constexpr int kAscending = 1;
 
+// Marks a name cut to fit: "»".
+constexpr char kCutMark = '\xAF';
+// The details line of an 8.3 name.
+constexpr int kDetailsWidth = 44;
+
 // The name shown for an empty listing.
 inline constexpr const char* kNoFilesName = "No Files";
 
@@ -62,8 +67,8 @@ class EntryList {
   void ToggleTag(int32_t i) { entries_[i - 1].status ^= kTagged; }
   void TagAll(bool on);
 
-  // The details line of entry i.
-  std::string FormatEntry(int32_t i) const;
+  // The details line of entry i; a name longer than 12 characters takes what `width` leaves.
+  std::string FormatEntry(int32_t i, int width = kDetailsWidth) const;
 
  private:
   bool Keep(std::vector<DirEntry>& into, std::string_view name, uint8_t attr, uint32_t time,
@@ -83,4 +88,5 @@ class EntryList {
 };
 
 // The details line from an entry's fields: name, size or "<DIR>", date, time, attributes.
-std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int32_t size);
+std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int32_t size,
+                        int width = kDetailsWidth);

@@ -142,6 +142,13 @@ void DirTagList::DrawSlot(int slot) {
   std::string text;
   if (text_width > 0) {
     text = entries_.EntryName(i);
+    // A name too long for a full column keeps a blank, or the right marker, before the next
+    // column: its first characters and "»".
+    const int room = narrow ? text_width : text_width - (has_right ? 0 : 1);
+    if (!narrow && room > 0 && static_cast<int>(text.size()) > room) {
+      text.resize(room - 1);
+      text += kCutMark;
+    }
     if (static_cast<int>(text.size()) < text_width) text.resize(text_width, ' ');
   }
   if (tagging_) {
@@ -174,7 +181,7 @@ void DirTagList::DrawSlot(int slot) {
 void DirTagList::DrawDetails() {
   if (!details_line_) return;
   const int inner_width = window_->InnerWidth();
-  std::string text = entries_.FormatEntry(Current());
+  std::string text = entries_.FormatEntry(Current(), inner_width);
   if (static_cast<int>(text.size()) > inner_width) text.resize(inner_width);
   std::string line(inner_width, ' ');
   line.replace((inner_width - text.size()) / 2, text.size(), text);

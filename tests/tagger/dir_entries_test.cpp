@@ -33,6 +33,7 @@ TEST(FormatEntryTest, DetailsLines) {
     uint32_t time;
     int32_t size;
     const char* expected;
+    int width = kDetailsWidth;
   } cases[] = {
       {"GAME.ZIP", 0x20, PackTime(1993, 4, 9, 17, 7), 123456,
        "GAME.ZIP      123456 Apr 09,1993  5:07p    A"},
@@ -46,12 +47,17 @@ TEST(FormatEntryTest, DetailsLines) {
        "GAMES          <DIR> Feb 28,1995  1:00p     "},
       // A month outside 1-12 shows no month name at all.
       {"ODD", 0x00, 0, 0, "ODD                0 00,1980  0:00a     "},
-      // The screen has room for 12 characters of a longer name.
+      // A longer name takes the room the line has, cut with "»" where it does not fit.
       {"LONGER_THAN_12.TXT", 0x20, PackTime(2020, 3, 1, 9, 5), 1,
-       "LONGER_THAN_       1 Mar 01,2020  9:05a    A"},
+       "LONGER_THAN\xAF       1 Mar 01,2020  9:05a    A"},
+      {"LONGER_THAN_12.TXT", 0x20, PackTime(2020, 3, 1, 9, 5), 1,
+       "LONGER_THAN_12.TXT       1 Mar 01,2020  9:05a    A", 60},
+      {"A_NAME_OF_THIRTY_CHARACTERS.TX", 0x20, PackTime(2020, 3, 1, 9, 5), 1,
+       "A_NAME_OF_THIRTY_CHARACTE\xAF       1 Mar 01,2020  9:05a    A", 58},
   };
   for (const TestCase& c : cases) {
-    EXPECT_EQ(FormatEntry(c.name, c.attr, c.time, c.size), c.expected) << c.name;
+    EXPECT_EQ(FormatEntry(c.name, c.attr, c.time, c.size, c.width), c.expected)
+        << c.name << " in " << c.width;
   }
   EXPECT_EQ(FormatEntry("GAME.ZIP", 0x20, PackTime(1993, 4, 9, 17, 7), 123456).size(), 44u);
 }

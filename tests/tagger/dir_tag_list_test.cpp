@@ -483,6 +483,33 @@ TEST_F(TagListTest, MonochromeShowsMarkersAroundTheHighlight) {
   EXPECT_EQ(backend.At(kInnerLeft, kInnerTop + 3).attr, 8);
 }
 
+TEST_F(TagListTest, ALongNameIsCutWithAMarkBeforeItsNeighbour) {
+  MakeDir("LONG");
+  MakeFile("LONG/ABCDEFGH.ZIP");
+  MakeFile("LONG/THIRTEEN_CHAR");
+  MakeFile("LONG/THE_LONGEST_NAME_OF_ALL.TXT");
+  struct TestCase {
+    bool colour;
+    std::vector<std::string> slots;  // rows 1-4 of the first column
+  } cases[] = {
+      {true, {Slot(".."), Slot("ABCDEFGH.ZIP"), Slot("THE_LONGEST\xAF"), Slot("THIRTEEN_CH\xAF")}},
+      // The right marker stands where the colour display keeps a blank.
+      {false,
+       {"\x10  ..         \x11", "   ABCDEFGH.Z\xAF ", "   THE_LONGES\xAF ", "   THIRTEEN_C\xAF "}},
+  };
+  for (const TestCase& c : cases) {
+    Restart(false, c.colour);
+    Run("C:\\LONG", "");
+    for (int row = 1; row <= 4; ++row)
+      EXPECT_EQ(SlotText(1, row), c.slots[row - 1]) << (c.colour ? "colour" : "mono") << row;
+    list.Done();
+  }
+  // The details line has room for the whole name.
+  Restart(false, true);
+  Run("C:\\LONG", key::kDown + key::kDown);
+  EXPECT_NE(Text(19).find("THE_LONGEST_NAME_OF_ALL.TXT       0 "), std::string::npos) << Text(19);
+}
+
 TEST_F(TagListTest, TheCursorGoesBackAfterTheLoopOnAColourDisplayOnly) {
   MakeFilesDir();
   struct TestCase {
