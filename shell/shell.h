@@ -13,6 +13,10 @@ extern std::string DizSaveName;  // "FILE_ID.DIZ"
 
 // ---- Start-up, menu and dispatch ----------------------------------------------------------
 int ShellMain();
+// Every global of the shell as a run starts: StartDir := `start_dir`, the configuration's
+// defaults (taken from it), the file names, and the flags cleared. Start-up and the tests'
+// fixture both call it; a new global belongs here.
+void ResetShellState(const std::string& start_dir);
 void DrawMainMenu();
 void RestoreMenu();
 void PutPointerHome();  // show, move to (9,5), columns 10-56

@@ -27,21 +27,25 @@ void InstallChildScreen() {
 
 }  // namespace
 
-int ShellMain() {
-  InstallChildScreen();
-  StartDir = dos::CurrentDir();
-
+void ResetShellState(const std::string& start_dir) {
+  StartDir = start_dir;
   config.UseFossil = false;
   config.EditorPath = DefaultEditor(StartDir);
   config.TaggerMode = 1;
   config.SendDir = StartDir;
-
   ConfigFileName = "ZORVAN.CFG";
+  SendListName = "Send.lst";
   DizSaveName = "FILE_ID.DIZ";
   QuitRequested = false;
   MenuStale = false;
   ReturnToMenu = false;
+  RunTitle.clear();
+  NothingTagged = false;
+}
 
+int ShellMain() {
+  InstallChildScreen();
+  ResetShellState(dos::CurrentDir());
   LoadConfig();
   CheckRequiredPrograms();
 

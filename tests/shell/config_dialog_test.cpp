@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/bbs_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ TEST_F(ConfigDialogTest, AcceptingEveryFieldRewritesTheFile) {
   const std::string expected = "N\r\nC:\\QEDIT\\Q.EXE\r\n2\r\nC:\\BBS\\UPLOAD\r\n";
   for (const TestCase& c : cases) {
     MakeFile("BBS/ZORVAN.CFG", "old\r\n");
-    runner.tails.clear();
+    runner_.tails.clear();
     std::string file_at_run;
-    runner.on_run = [&](const dos::Command&) {
+    runner_.on_run = [&](const dos::Command&) {
       file_at_run = ReadFile("BBS/ZORVAN.CFG");
       return 0;
     };
@@ -68,7 +68,7 @@ TEST_F(ConfigDialogTest, AcceptingEveryFieldRewritesTheFile) {
     EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), expected) << c.name;
     EXPECT_EQ(config.EditorPath, "c:\\qedit\\q.exe") << c.name;
     EXPECT_EQ(config.SendDir, "c:\\bbs\\upload") << c.name;
-    EXPECT_EQ(runner.tails, c.tails) << c.name;
+    EXPECT_EQ(runner_.tails, c.tails) << c.name;
     if (!c.tails.empty()) {
       EXPECT_EQ(file_at_run, expected) << "saved before the question";
     }
@@ -84,7 +84,7 @@ TEST_F(ConfigDialogTest, EditorThatCannotBeFoundIsWarnedAboutAndSavedBare) {
     std::string saved;
   };
   MakeFile("QEDIT/Q.EXE");
-  MakeFile("BIN/Q.EXE");
+  MakeFile("bin/Q.EXE");
   const TestCase cases[] = {
       {"C:\\TOOLS\\VI", true, "VI."},
       {"q.exe", true, "q.exe"},  // only on the PATH
@@ -204,7 +204,7 @@ TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
   const std::string old = "Y\r\nC:\\Q.EXE\r\n3\r\nC:\\OLD\r\n";
   for (const TestCase& c : cases) {
     const std::string dir = c.dir.empty() ? "BBS" : "BBS/" + c.dir;
-    drives_->ChangeDir("C:\\" + dir);
+    drives_.ChangeDir("C:\\" + dir);
     MakeFile(dir + "/ZORVAN.CFG", old);
     std::filesystem::create_directories(Host(dir + "/ZORVAN.$$$"));
     config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "D"};

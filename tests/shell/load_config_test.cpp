@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/bbs_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace {
 

@@ -88,7 +88,7 @@ TEST_F(MenuTest, HotKeys) {
       {keycode::kRightButton, ""},
       {keycode::kLeftButton, ""},
   };
-  MakeFile("Q.EXE");
+  MakeProgram("Q.EXE");
   // A command that waits for keys of its own is stopped at its first wait.
   WhenIdle([] { throw InputExhausted(); });
   for (const TestCase& c : cases) {

@@ -89,7 +89,7 @@ TEST_F(OutsideTest, TaggerLoadingNoticeThenMenu) {
 }
 
 TEST_F(OutsideTest, EditorFoundOnThePath) {
-  MakeFile("bin/Q.EXE");
+  MakeProgram("bin/Q.EXE");
   config.EditorPath = "Q.EXE";
   runner_.on_run = [&](const dos::Command&) {
     Refresh();
@@ -103,7 +103,7 @@ TEST_F(OutsideTest, EditorFoundOnThePath) {
 }
 
 TEST_F(OutsideTest, MissingEditorScreenThenMenu) {
-  MakeFile("bin/Q.EXE");
+  MakeProgram("bin/Q.EXE");
   const char* editors[] = {"C:\\NOWHERE\\Q.EXE", "NOPE.EXE", "C:\\BIN"};
   for (const char* editor : editors) {
     config.EditorPath = editor;

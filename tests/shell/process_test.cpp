@@ -16,8 +16,8 @@ class RunnerTest : public ShellTest {
                             "\"$a\" >> '" + out_ + "'; done\nfd1=other\n" +
                             "[ /proc/$$/fd/1 -ef /dev/null ] && fd1=/dev/null\necho $fd1 > '" +
                             out_ + ".fd1'\nexit 3\n";
-    MakeFile("rec.bat", rec);
-    MakeFile("rec2", rec);
+    MakeProgram("rec.bat", rec);
+    MakeProgram("rec2", rec);
     runner_real_.SetScreen({.suspend = [this] { ++suspends_; },
                             .resume = [this] { ++resumes_; },
                             .say = [this](const std::string& t) { said_.push_back(t); }});
@@ -109,7 +109,7 @@ TEST_F(RunnerTest, InteractiveShellHasNoArguments) {
 }
 
 TEST_F(RunnerTest, InterruptGoesToTheChildOnly) {
-  MakeFile("intr.bat", "#!/bin/sh\nkill -INT $PPID\nkill -INT $$\nexit 0\n");
+  MakeProgram("intr.bat", "#!/bin/sh\nkill -INT $PPID\nkill -INT $$\nexit 0\n");
   // With /bin/sh as the .BAT runner the parent of the script is this process.
   EXPECT_EQ(runner_real_.Run(dos::MakeCommand("INTR.BAT")), 128 + SIGINT);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/bbs_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ TEST_F(SendListTest, EditOpensTheListInTheEditor) {
   std::filesystem::permissions(Host("BBS/Q.EXE"), std::filesystem::perms::owner_all);
   config.EditorPath = "C:\\BBS\\Q.EXE";
   EditSendList();
-  EXPECT_EQ(runner.tails, std::vector<std::string>{"/C C:\\BBS\\Q.EXE Send.lst"});
+  EXPECT_EQ(runner_.tails, std::vector<std::string>{"/C C:\\BBS\\Q.EXE Send.lst"});
 }
 
 }  // namespace

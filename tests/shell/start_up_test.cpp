@@ -11,7 +11,7 @@ class StartUpTest : public ShellTest {
  protected:
   // Stand-ins in C:\BIN for the named programs.
   void Install(const std::vector<std::string>& programs) {
-    for (const std::string& p : programs) MakeFile("bin/" + p);
+    for (const std::string& p : programs) MakeProgram("bin/" + p);
   }
 };
 
