@@ -151,7 +151,9 @@ class TextFile {
 
   int OpenRead(const std::string& path);  // Reset
   int Create(const std::string& path);    // Rewrite: an existing file is emptied
-  int Append(const std::string& path);    // Append: writes over a character 26 at the end
+  // Append: writes over a character 26 at the end, and starts with CR LF when the last line
+  // has no line end. When writing fails, the file is cut back to what it held before.
+  int Append(const std::string& path);
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -176,8 +178,12 @@ class TextFile {
   int Peek();
   int Get();
   int FlushOut();
+  void UndoAppend();
 
   int fd_ = -1;
+  int64_t append_from_ = -1;  // size before Append; -1 when not appending
+  bool end_mark_ = false;     // Append went over a character 26 at the end
+  bool open_line_ = false;    // the last line has no line end yet
   bool writing_ = false;
   bool eof_ = false;
   int error_ = 0;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -222,6 +223,8 @@ bool MountDrives(const std::string& map, const std::string& host_cwd, std::strin
 }
 
 bool StartUp(int argc, char** argv, std::string* error) {
+  // Past a file-size limit a write fails (error 101) instead of killing the program.
+  signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
   SetParams(params);

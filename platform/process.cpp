@@ -121,6 +121,7 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   sigset_t empty;
   sigemptyset(&empty);

@@ -53,6 +53,9 @@ void TextFile::Reset(bool writing) {
   pos_ = 0;
   eof_ = writing;  // nothing to read in a file opened for writing
   writing_ = writing;
+  append_from_ = -1;
+  end_mark_ = false;
+  open_line_ = false;
 }
 
 int TextFile::OpenRead(const std::string& path) {
@@ -73,10 +76,26 @@ int TextFile::Append(const std::string& path) {
   if (error_) return error_;
   // The first new line goes over a Ctrl-Z at the very end.
   const off_t size = lseek(fd_, 0, SEEK_END);
+  append_from_ = size;
   char last = 0;
-  if (size > 0 && pread(fd_, &last, 1, size - 1) == 1 && last == kEndOfFile)
+  if (size > 0 && pread(fd_, &last, 1, size - 1) == 1 && last == kEndOfFile) {
+    end_mark_ = true;
     lseek(fd_, size - 1, SEEK_SET);
+    if (size < 2 || pread(fd_, &last, 1, size - 2) != 1) last = '\n';
+  }
+  // A last line without its line end gets one, so the new line is not glued onto it.
+  open_line_ = size > 0 && last != '\n' && last != '\r';
   return kOk;
+}
+
+// A failed append takes back all it wrote: the file holds exactly its old lines again.
+void TextFile::UndoAppend() {
+  if (append_from_ < 0) return;
+  if (ftruncate(fd_, append_from_) == 0 && end_mark_) {
+    const char mark = kEndOfFile;
+    [[maybe_unused]] ssize_t n = pwrite(fd_, &mark, 1, append_from_ - 1);
+  }
+  append_from_ = -1;
 }
 
 int TextFile::FlushOut() {
@@ -92,6 +111,7 @@ int TextFile::FlushOut() {
     }
   }
   buf_.clear();
+  if (error_) UndoAppend();
   return error_;
 }
 
@@ -115,6 +135,10 @@ int TextFile::Write(std::string_view text) {
   if (fd_ < 0) return kFileNotOpen;
   if (!writing_) return kNotOpenForOutput;
   if (error_) return error_;
+  if (open_line_) {
+    open_line_ = false;
+    buf_.append("\r\n");
+  }
   buf_.append(text);
   if (buf_.size() >= kChunk) return FlushOut();
   return kOk;

@@ -12,10 +12,12 @@ bool NothingTagged = false;
 namespace {
 
 // Appends one line to the list; the lines already there are never touched. A list that
-// cannot be opened for reading is created, unless something of that name is there.
+// cannot be opened for reading is created, unless something of that name is there; one made
+// here goes again when the line cannot be written.
 int AppendLine(const std::string& line) {
   dos::TextFile file;
   int err;
+  bool created = false;
   if (file.OpenRead(SendListName) == dos::kOk) {
     file.Close();
     err = file.Append(SendListName);
@@ -23,11 +25,14 @@ int AppendLine(const std::string& line) {
     err = file.Append(SendListName);
   } else {
     err = file.Create(SendListName);
+    created = true;
   }
   if (err) return err;
   err = file.WriteLine(line);
   const int close_err = file.Close();
-  return err ? err : close_err;
+  if (!err) err = close_err;
+  if (err && created) dos::Erase(SendListName);
+  return err;
 }
 
 // Text for a centred message row inside the frame (3,13)-(77,20).

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,10 +105,13 @@ TEST_F(TextFileTest, AppendGoesOverOneEndMarkAtTheVeryEnd) {
       {"A\r\n\x1A", "A\r\nB\r\n"},
       {"A\r\n", "A\r\nB\r\n"},
       {"A\x1A\r\n", "A\x1A\r\nB\r\n"},
-      {"A\r\n\x1A\x1A",
-       "A\r\n\x1A"
-       "B\r\n"},
+      {"A\r\n\x1A\x1A", "A\r\n\x1A\r\nB\r\n"},
       {"", "B\r\n"},
+      // A last line without its line end is ended first.
+      {"A", "A\r\nB\r\n"},
+      {"A\x1A", "A\r\nB\r\n"},
+      {"A\r", "A\rB\r\n"},
+      {"A\n", "A\nB\r\n"},
   };
   for (const TestCase& c : cases) {
     drives_.MakeFile("SEND.LST", c.before);
@@ -117,12 +121,48 @@ TEST_F(TextFileTest, AppendGoesOverOneEndMarkAtTheVeryEnd) {
     EXPECT_EQ(file.Close(), 0);
     EXPECT_EQ(drives_.Read("SEND.LST"), c.after) << c.before;
   }
-  // Nothing written: the mark stays.
-  drives_.MakeFile("SEND.LST", "A\r\n\x1A");
-  dos::TextFile file;
-  ASSERT_EQ(file.Append("C:\\SEND.LST"), 0);
-  EXPECT_EQ(file.Close(), 0);
-  EXPECT_EQ(drives_.Read("SEND.LST"), "A\r\n\x1A");
+  // Nothing written: the file stays as it was.
+  for (const char* before : {"A\r\n\x1A", "A"}) {
+    drives_.MakeFile("SEND.LST", before);
+    dos::TextFile file;
+    ASSERT_EQ(file.Append("C:\\SEND.LST"), 0);
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(drives_.Read("SEND.LST"), before);
+  }
+}
+
+// An append that cannot be written (here: the file-size limit) leaves exactly the old lines,
+// whether it fails in the middle of the lines or when the file is closed.
+TEST_F(TextFileTest, FailedAppendLeavesTheOldLines) {
+  struct TestCase {
+    std::string before;
+    int lines;  // of 40 characters each
+  } cases[] = {
+      {"C:\\OLD\\X.ZIP\r\n", 1},
+      {"C:\\OLD\\X.ZIP\r\n\x1A", 1},
+      {"C:\\OLD\\X.ZIP", 1},
+      {"C:\\OLD\\X.ZIP\r\n", 5000},  // past the write buffer
+  };
+  for (const TestCase& c : cases) {
+    drives_.MakeFile("SEND.LST", c.before);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{40, 40};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      dos::TextFile file;
+      if (file.Append("C:\\SEND.LST") != 0) _exit(1);
+      int err = 0;
+      for (int i = 0; i < c.lines && !err; ++i) err = file.WriteLine(std::string(38, 'N'));
+      const int close_err = file.Close();
+      _exit(err ? err : close_err);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.before;
+    EXPECT_EQ(WEXITSTATUS(status), dos::kWriteFault) << c.before;
+    EXPECT_EQ(drives_.Read("SEND.LST"), c.before) << c.lines << " lines after " << c.before;
+  }
 }
 
 TEST_F(TextFileTest, Errors) {

@@ -54,6 +54,7 @@ TEST_F(SendListTest, AddAppendsTheUpperCasedNameOfWhatExists) {
       {"c:\\up\\*.zip", "OLD\r\n", "OLD\r\nC:\\UP\\*.ZIP\r\n", ""},
       {"C:\\UP\\GAME.ZIP", "C:\\UP\\GAME.ZIP\r\n", "C:\\UP\\GAME.ZIP\r\nC:\\UP\\GAME.ZIP\r\n", ""},
       {"c:\\up\\game.zip", "OLD\r\n\x1a", "OLD\r\nC:\\UP\\GAME.ZIP\r\n", ""},
+      {"c:\\up\\game.zip", "C:\\OLD\\X.ZIP", "C:\\OLD\\X.ZIP\r\nC:\\UP\\GAME.ZIP\r\n", ""},
       {"c:\\up\\*.arj", "OLD\r\n", "OLD\r\n", "C:\\UP\\*.ARJ does not Exist!"},
       {"c:\\up\\nope.zip", std::nullopt, std::nullopt, "C:\\UP\\NOPE.ZIP does not Exist!"},
       {"", "OLD\r\n", "OLD\r\n", "does not Exist!"},

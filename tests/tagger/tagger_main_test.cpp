@@ -1,6 +1,8 @@
 #include "tagger/tagger_main.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "screen/screen.h"
@@ -183,6 +185,31 @@ TEST_F(TaggerMainTest, ASendListThatCannotBeCreatedIsARuntimeError) {
       },
       testing::ExitedWithCode(3), "");
   EXPECT_NE(ReadFile("stdout.txt").find("Runtime error: 003"), std::string::npos);
+}
+
+// The picks that cannot be written end the tagger with the runtime error; the list keeps its
+// old lines, and a last line without its line end is not joined to a new one.
+TEST_F(TaggerMainTest, F10ThatCannotWriteIsARuntimeErrorAndKeepsTheList) {
+  WriteConfig(1, "C:\\FILES");
+  const std::string before = "C:\\OLD\\X.ZIP";
+  MakeFile("BBS/Send.Lst", before);
+  const std::string out = Host("stdout.txt").string();
+  const rlim_t size = std::filesystem::file_size(Host("BBS/Send.Lst")) + 8;
+  const rlimit full{size, size};
+  EXPECT_EXIT(
+      {
+        Keys(key::kAltT + key::kF10);
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &full);
+        TaggerMain();
+      },
+      testing::ExitedWithCode(101), "");
+  EXPECT_NE(ReadFile("stdout.txt").find("Runtime error: 101"), std::string::npos);
+  EXPECT_EQ(SendList(), before);
+  RunTagger(key::kDown + " " + key::kF10);
+  EXPECT_EQ(SendList(), before + "\r\nC:\\FILES\\A.EXE\r\n");
 }
 
 TEST_F(TaggerMainTest, TheSendListIsFoundAsTheArgumentOrInTheStartDirectory) {
