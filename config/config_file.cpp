@@ -1,8 +1,6 @@
 // The configuration record, the tagger's reader and the writer shared by both programs.
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "config/config.h"
 #include "platform/dos.h"
@@ -27,15 +25,14 @@ std::string TempNameFor(const std::string& name) {
   return base + ".$$$";
 }
 
-// Moves `from` over `to` in one step: either the old file or the new one is there, never a
-// half-written one. A DOS rename refuses an existing target, so this goes to the host.
-int ReplaceFile(const std::string& from, const std::string& to) {
-  std::string host_from, host_to;
-  if (int err = dos::ResolvePath(from, &host_from)) return err;
-  if (int err = dos::ResolvePath(to, &host_to)) return err;
-  std::error_code ec;
-  std::filesystem::rename(host_from, host_to, ec);
-  return ec ? dos::kAccessDenied : dos::kOk;
+// Writes the four lines of `config` into the file, which the caller has opened.
+int WriteConfigLines(dos::TextFile& file) {
+  int err = file.WriteLine(config.UseFossil ? "Y" : "N");
+  if (!err) err = file.WriteLine(SavedEditorPath(config.EditorPath));
+  if (!err) err = file.WriteLine(std::to_string(config.TaggerMode));
+  if (!err) err = file.WriteLine(dos::UpCase(config.SendDir));
+  const int close_err = file.Close();
+  return err ? err : close_err;
 }
 
 }  // namespace
@@ -74,18 +71,23 @@ int SaveConfig() {
   // The new copy replaces the file by a rename, which would pass over a read-only file; DOS
   // refuses to re-create one.
   uint8_t attr = 0;
-  if (dos::GetFileAttr(ConfigFileName, &attr) == dos::kOk && (attr & dos::kReadOnly))
-    return dos::kAccessDenied;
+  const bool exists = dos::GetFileAttr(ConfigFileName, &attr) == dos::kOk;
+  if (exists && (attr & dos::kReadOnly)) return dos::kAccessDenied;
+  // A new copy beside the file, made afresh (never through a link, never an old file of that
+  // name), replaces it whole; where no such copy can be made or take the old file's place,
+  // the file is rewritten in place.
   const std::string temp = TempNameFor(ConfigFileName);
   dos::TextFile file;
-  if (int err = file.Create(temp)) return err;
-  int err = file.WriteLine(config.UseFossil ? "Y" : "N");
-  if (!err) err = file.WriteLine(SavedEditorPath(config.EditorPath));
-  if (!err) err = file.WriteLine(std::to_string(config.TaggerMode));
-  if (!err) err = file.WriteLine(dos::UpCase(config.SendDir));
-  const int close_err = file.Close();
-  if (!err) err = close_err;
-  if (!err) err = ReplaceFile(temp, ConfigFileName);
-  if (err) dos::Erase(temp);
-  return err;
+  if (file.CreateNew(temp) == dos::kOk) {
+    int err = WriteConfigLines(file);
+    if (!err) {
+      err = exists ? dos::ReplaceFile(temp, ConfigFileName) : dos::RenameFile(temp, ConfigFileName);
+      if (!err) return dos::kOk;
+    }
+    dos::Erase(temp);
+    // A copy that could not be written (a full disk) leaves the old file as it is.
+    if (!exists || err == dos::kWriteFault) return err;
+  }
+  if (int err = file.Create(ConfigFileName)) return err;
+  return WriteConfigLines(file);
 }

@@ -106,6 +106,10 @@ int Erase(const std::string& path);
 int GetFileAttr(const std::string& path, uint8_t* attr);
 int GetFileSize(const std::string& path, int32_t* size);
 int RenameFile(const std::string& from, const std::string& to);
+// Moves `from` over an existing `to` in one step (the old file or the new one is there, never
+// half of one); `from` takes the mode and owner of `to` first. 5 when `to` is a link or its
+// mode or owner cannot be kept.
+int ReplaceFile(const std::string& from, const std::string& to);
 
 // "A name exists when a directory search for it with all attributes finds an entry": a
 // directory counts, a pattern counts when it matches something.
@@ -151,6 +155,8 @@ class TextFile {
 
   int OpenRead(const std::string& path);  // Reset
   int Create(const std::string& path);    // Rewrite: an existing file is emptied
+  // A new file only: 5 when anything of that name is there, a link too.
+  int CreateNew(const std::string& path);
   // Append: writes over a character 26 at the end, and starts with CR LF when the last line
   // has no line end. When writing fails, the file is cut back to what it held before.
   int Append(const std::string& path);

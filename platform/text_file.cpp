@@ -70,6 +70,12 @@ int TextFile::Create(const std::string& path) {
   return error_;
 }
 
+int TextFile::CreateNew(const std::string& path) {
+  Reset(/*writing=*/true);
+  error_ = OpenHost(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &fd_);
+  return error_;
+}
+
 int TextFile::Append(const std::string& path) {
   Reset(/*writing=*/true);
   error_ = OpenHost(path, O_RDWR, &fd_);

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/config/config_fixture.h"
@@ -87,7 +90,6 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
     const char* blocker;  // a directory in the way
   };
   const TestCase cases[] = {
-      {"new copy cannot be created", "BBS/ZORVAN.$$$"},
       {"new copy cannot replace the old name", nullptr},
   };
   for (const TestCase& c : cases) {
@@ -104,6 +106,86 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
       EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old) << c.name;
     }
     EXPECT_FALSE(std::filesystem::is_regular_file(Host("BBS/ZORVAN.$$$"))) << c.name;
+  }
+}
+
+// Runs `save` as the user nobody (uid 65534) when the tests run as root; returns its result.
+int SaveAsNobody() {
+  if (geteuid() != 0) return SaveConfig();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    _exit(SaveConfig());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The new copy is made afresh beside the file: a link of its name is never followed, a file
+// of its name never reused. Where none can be made, the file is rewritten in place.
+TEST_F(ConfigFileTest, SaveWithoutANewCopyRewritesInPlace) {
+  const std::string saved = "N\r\nx.\r\n1\r\nY\r\n";
+  struct TestCase {
+    const char* name;
+    std::function<void()> arrange;
+    std::string other_file, other_before;  // a file that must stay as it was
+  };
+  const TestCase cases[] = {
+      {"ZORVAN.$$$ is a folder",
+       [this] { std::filesystem::create_directories(Host("BBS/ZORVAN.$$$")); }, "", ""},
+      {"ZORVAN.$$$ links to another file",
+       [this] {
+         MakeFile("VICTIM.TXT", "precious\r\n");
+         std::filesystem::create_symlink(Host("VICTIM.TXT"), Host("BBS/ZORVAN.$$$"));
+       },
+       "VICTIM.TXT", "precious\r\n"},
+      {"ZORVAN.$$$ is there already", [this] { MakeFile("BBS/ZORVAN.$$$", "mine\r\n"); },
+       "BBS/ZORVAN.$$$", "mine\r\n"},
+  };
+  for (const TestCase& c : cases) {
+    std::filesystem::remove_all(Host("BBS"));
+    MakeFile("BBS/ZORVAN.CFG", "Y\r\nold\r\n3\r\nold\r\n");
+    c.arrange();
+    config = Config{.UseFossil = false, .EditorPath = "x", .TaggerMode = 1, .SendDir = "y"};
+    EXPECT_EQ(SaveConfig(), dos::kOk) << c.name;
+    EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), saved) << c.name;
+    if (!c.other_file.empty()) {
+      EXPECT_EQ(ReadFile(c.other_file), c.other_before) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Host("BBS/ZORVAN.$$$"))))
+        << c.name << ": not ours to erase";
+  }
+
+  // A folder the user may not write, with a ZORVAN.CFG the user may.
+  std::filesystem::remove_all(Host("BBS"));
+  MakeFile("BBS/ZORVAN.CFG", "Y\r\nold\r\n3\r\nold\r\n");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Host("BBS/ZORVAN.CFG").c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(Host("BBS"), std::filesystem::perms(0555));
+  EXPECT_EQ(SaveAsNobody(), dos::kOk);
+  std::filesystem::permissions(Host("BBS"), std::filesystem::perms(0755));
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), saved);
+}
+
+// The saved file keeps the mode and the owner of the old one.
+TEST_F(ConfigFileTest, SaveKeepsModeAndOwner) {
+  MakeFile("BBS/ZORVAN.CFG", "Y\r\nold\r\n3\r\nold\r\n");
+  const std::string host = Host("BBS/ZORVAN.CFG");
+  ASSERT_EQ(chmod(host.c_str(), 0600), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(host.c_str(), 65534, 65534), 0);
+  }
+  config = Config{.UseFossil = true, .EditorPath = "x", .TaggerMode = 2, .SendDir = "y"};
+  EXPECT_EQ(SaveConfig(), dos::kOk);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), "Y\r\nx.\r\n2\r\nY\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(host.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
   }
 }
 
