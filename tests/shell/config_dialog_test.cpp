@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -206,9 +209,15 @@ TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
     const std::string dir = c.dir.empty() ? "BBS" : "BBS/" + c.dir;
     drives_.ChangeDir("C:\\" + dir);
     MakeFile(dir + "/ZORVAN.CFG", old);
-    std::filesystem::create_directories(Host(dir + "/ZORVAN.$$$"));
     config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "D"};
     std::string row19;
+    // No byte can be written, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{}, full{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    full = saved;
+    full.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &full);
     RunDialog(kPageOneWarned + key::kEnter,
               {[&] {
                  row19 = Text(19);
@@ -220,6 +229,8 @@ TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
                            std::string::npos);
                  Keys("N");
                }});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
     EXPECT_NE(row19.find(c.message), std::string::npos) << row19;
     EXPECT_EQ(row19.substr(2, 1), "\xBA") << "the frame's left edge stays: " << row19;
     EXPECT_EQ(row19.substr(77, 1), "\xBA") << row19;
