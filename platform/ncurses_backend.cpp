@@ -82,14 +82,20 @@ pid_t g_owner = 0;  // a forked child that calls exit() must not give our termin
 class NcursesBackend : public Backend {
  public:
   NcursesBackend()
-      : shadow_(kCols * kRows), shown_(kCols * kRows), shown_known_(kCols * kRows, false) {}
+      : shadow_(kCols * kRows), shown_(kCols * kRows), shown_known_(kCols * kRows, false) {
+    ForgetScreen(false);
+  }
   ~NcursesBackend() override { Shutdown(); }
 
   bool Open(std::string* error);
 
   void WriteCell(int col, int row, Cell cell) override {
     if (col < 1 || col > kCols || row < 1 || row > kRows) return;
-    shadow_[(row - 1) * kCols + (col - 1)] = cell;
+    Cell& c = shadow_[(row - 1) * kCols + (col - 1)];
+    if (c == cell) return;
+    c = cell;
+    changed_lo_[row - 1] = std::min(changed_lo_[row - 1], col);
+    changed_hi_[row - 1] = std::max(changed_hi_[row - 1], col);
   }
 
   void PlaceCursor(int col, int row, CursorShape shape) override {
@@ -129,6 +135,8 @@ class NcursesBackend : public Backend {
   Input HandleSignals(bool* handled);
 
   std::vector<Cell> shadow_;
+  // Per row, the columns written since the last Flush: lo > hi when none.
+  int changed_lo_[kRows], changed_hi_[kRows];
   // What the terminal shows; shown_known_ false where it is not known.
   std::vector<ShownCell> shown_;
   std::vector<bool> shown_known_;
@@ -291,6 +299,8 @@ void NcursesBackend::ReadCaps() {
 // After a clear (default colours, `cleared`) or when the screen's contents are not known:
 // every cell is drawn anew with the next Flush.
 void NcursesBackend::ForgetScreen(bool cleared) {
+  std::fill(std::begin(changed_lo_), std::end(changed_lo_), 1);
+  std::fill(std::begin(changed_hi_), std::end(changed_hi_), kCols);
   std::fill(shown_.begin(), shown_.end(), ShownCell{});
   std::fill(shown_known_.begin(), shown_known_.end(), cleared);
   style_.reset();
@@ -368,7 +378,10 @@ void NcursesBackend::Flush() {
   if (!open_ || suspended_ || too_small_) return;
   std::string out;
   for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) {
+    const int lo = changed_lo_[row - 1], hi = changed_hi_[row - 1];
+    changed_lo_[row - 1] = kCols + 1;
+    changed_hi_[row - 1] = 0;
+    for (int col = lo; col <= hi; ++col) {
       const int i = (row - 1) * kCols + (col - 1);
       const ShownCell want = Want(i);
       if (shown_known_[i] && shown_[i] == want) continue;

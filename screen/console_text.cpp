@@ -12,11 +12,11 @@ void ScrollWindowUp() {
   State& s = S();
   for (int row = s.win_y1; row < s.win_y2; ++row) {
     for (int col = s.win_x1; col <= s.win_x2; ++col) {
-      s.cells[Index(col, row)] = s.cells[Index(col, row + 1)];
+      SetCell(s, Index(col, row), s.cells[Index(col, row + 1)]);
     }
   }
   for (int col = s.win_x1; col <= s.win_x2; ++col) {
-    s.cells[Index(col, s.win_y2)] = {' ', s.text_attr};
+    SetCell(s, Index(col, s.win_y2), {' ', s.text_attr});
   }
 }
 
@@ -34,7 +34,8 @@ void LineFeed() {
 void ClearScreen() {
   State& s = S();
   for (int row = s.win_y1; row <= s.win_y2; ++row) {
-    for (int col = s.win_x1; col <= s.win_x2; ++col) s.cells[Index(col, row)] = {' ', s.text_attr};
+    for (int col = s.win_x1; col <= s.win_x2; ++col)
+      SetCell(s, Index(col, row), {' ', s.text_attr});
   }
   s.cursor_col = s.win_x1;
   s.cursor_row = s.win_y1;
@@ -101,7 +102,7 @@ void WriteText(const std::string& text) {
         if (s.backend) s.backend->Bell();
         break;
       default:
-        s.cells[Index(s.cursor_col, s.cursor_row)] = {static_cast<uint8_t>(c), s.text_attr};
+        SetCell(s, Index(s.cursor_col, s.cursor_row), {static_cast<uint8_t>(c), s.text_attr});
         if (++s.cursor_col > s.win_x2) {
           s.cursor_col = s.win_x1;
           LineFeed();

@@ -23,7 +23,9 @@ bool SaveScreen(SavedScreen* out) {
 }
 
 void RestoreScreen(SavedScreen buffer) {
-  if (buffer) S().cells = buffer->cells;
+  if (!buffer) return;
+  S().cells = buffer->cells;
+  TouchAll(S());
 }
 
 void SuspendScreen() {

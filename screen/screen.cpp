@@ -14,6 +14,11 @@ State& S() {
   return state;
 }
 
+void TouchAll(State& s) {
+  s.changed_lo.fill(0);
+  s.changed_hi.fill(term::kCols - 1);
+}
+
 }  // namespace screen_internal
 
 using namespace screen_internal;
@@ -44,6 +49,7 @@ std::unique_ptr<term::Backend> owned_backend;
 void InitScreen(term::Backend* backend, dos::Clock* clock) {
   State& s = S();
   s = State();
+  TouchAll(s);
   s.backend = backend;
   s.clock = clock;
   s.colour = backend->HasColour();
@@ -91,7 +97,7 @@ term::Cell CellAt(int col, int row) {
 }
 
 void PutCell(int col, int row, term::Cell cell) {
-  if (OnScreen(col, row)) S().cells[Index(col, row)] = cell;
+  if (OnScreen(col, row)) SetCell(S(), Index(col, row), cell);
 }
 
 void Refresh() {
@@ -99,11 +105,30 @@ void Refresh() {
   if (!s.backend) return;
   int pcol = 0, prow = 0;
   uint16_t screen_mask = 0, cursor_mask = 0;
-  bool pointer = PointerOverlay(&pcol, &prow, &screen_mask, &cursor_mask);
+  const bool pointer = PointerOverlay(&pcol, &prow, &screen_mask, &cursor_mask);
+  if (pointer != s.pointer_drawn || pcol != s.pointer_col || prow != s.pointer_row ||
+      screen_mask != s.pointer_screen_mask || cursor_mask != s.pointer_cursor_mask) {
+    // The pointer leaves one cell and lands on another.
+    if (s.pointer_drawn) Touch(s, Index(s.pointer_col, s.pointer_row));
+    if (pointer) Touch(s, Index(pcol, prow));
+    s.pointer_drawn = pointer;
+    s.pointer_col = pcol;
+    s.pointer_row = prow;
+    s.pointer_screen_mask = screen_mask;
+    s.pointer_cursor_mask = cursor_mask;
+  }
+  if (!s.shown_valid) TouchAll(s);
   bool sent = false;
+  s.refreshed_cells = 0;
+  // Only the cells changed since the last refresh are looked at.
   for (int row = 1; row <= term::kRows; ++row) {
-    for (int col = 1; col <= term::kCols; ++col) {
-      int i = Index(col, row);
+    const int lo = s.changed_lo[row - 1], hi = s.changed_hi[row - 1];
+    if (lo > hi) continue;
+    s.refreshed_cells += hi - lo + 1;
+    s.changed_lo[row - 1] = term::kCols;
+    s.changed_hi[row - 1] = -1;
+    for (int col = lo + 1; col <= hi + 1; ++col) {
+      const int i = Index(col, row);
       term::Cell cell = s.cells[i];
       if (pointer && col == pcol && row == prow) {
         // The DOS text pointer: (cell AND screen mask) XOR cursor mask on attr * 256 + char.
@@ -128,6 +153,10 @@ void Refresh() {
     sent = true;
   }
   if (sent) s.backend->Flush();
+}
+
+int RefreshedCells() {
+  return S().refreshed_cells;
 }
 
 void Repaint() {

@@ -72,6 +72,8 @@ bool ColourDisplay();
 
 // Sends the changed cells and the cursor to the terminal. Every wait does this first.
 void Refresh();
+// The cells the last Refresh looked at: those changed since the one before.
+int RefreshedCells();
 // Forgets what the terminal shows and sends every cell again at the next Refresh.
 void Repaint();
 

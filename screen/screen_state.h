@@ -18,6 +18,13 @@ struct State {
   std::array<term::Cell, kCells> cells;  // what the program drew
   std::array<term::Cell, kCells> shown;  // what the backend was last sent (pointer included)
   bool shown_valid = false;
+  // Per row, the columns (0-based) changed since the last refresh: lo > hi when none.
+  std::array<int8_t, term::kRows> changed_lo, changed_hi;
+  // The pointer as the last refresh drew it.
+  int refreshed_cells = 0;
+  bool pointer_drawn = false;
+  int pointer_col = 0, pointer_row = 0;
+  uint16_t pointer_screen_mask = 0, pointer_cursor_mask = 0;
   int cursor_col = 1, cursor_row = 1;
   term::CursorShape shape = term::CursorShape::kUnderline;
   bool cursor_sent = false;
@@ -36,6 +43,21 @@ inline int Index(int col, int row) {
 inline bool OnScreen(int col, int row) {
   return col >= 1 && col <= term::kCols && row >= 1 && row <= term::kRows;
 }
+
+// Notes a cell as changed, so that the next refresh looks at it.
+inline void Touch(State& s, int i) {
+  const int row = i / term::kCols;
+  const auto col = static_cast<int8_t>(i % term::kCols);
+  if (col < s.changed_lo[row]) s.changed_lo[row] = col;
+  if (col > s.changed_hi[row]) s.changed_hi[row] = col;
+}
+inline void SetCell(State& s, int i, term::Cell cell) {
+  if (s.cells[i] == cell) return;
+  s.cells[i] = cell;
+  Touch(s, i);
+}
+// Every cell counts as changed (a new screen, a restored one).
+void TouchAll(State& s);
 
 // keyboard.cpp
 void ResetInput();

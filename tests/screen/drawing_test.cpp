@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,42 @@ TEST_F(DrawingTest, OnlyChangedCellsAreSent) {
   Repaint();
   Refresh();
   EXPECT_EQ(backend.cells_written() - written, 4 + 80 * 25);
+}
+
+TEST_F(DrawingTest, ARefreshLooksOnlyAtTheCellsChangedSinceTheLast) {
+  Restart(true);
+  FillBox(1, 1, 80, 25, 15, 1, 1);
+  Refresh();
+  SavedScreen saved;
+  ASSERT_TRUE(SaveScreen(&saved));
+  struct TestCase {
+    const char* what;
+    std::function<void()> change;
+    int looked_at;
+  } cases[] = {
+      {"nothing", [] {}, 0},
+      {"the same text again", [] { WriteAt(2, 2, 15, 1, "   "); }, 0},
+      {"one cell", [] { WriteAt(5, 5, 7, 0, "a"); }, 1},
+      {"a field's row", [] { WriteAt(32, 15, 0, 7, std::string(43, 'x')); }, 43},
+      {"two rows, a span each",
+       [] {
+         WriteAt(3, 3, 7, 0, "a");
+         WriteAt(9, 3, 7, 0, "b");
+         WriteAt(4, 4, 7, 0, "c");
+       },
+       8},
+      {"the pointer shown", [] { MouseShow(); }, 1},
+      {"the pointer moved", [] { MouseMoveTo(10, 10); }, 2},
+      {"a restored screen", [&] { RestoreScreen(std::move(saved)); }, 80 * 25},
+  };
+  for (const TestCase& c : cases) {
+    c.change();
+    Refresh();
+    EXPECT_EQ(RefreshedCells(), c.looked_at) << c.what;
+  }
+  Repaint();
+  Refresh();
+  EXPECT_EQ(RefreshedCells(), 80 * 25);
 }
 
 TEST_F(DrawingTest, CursorIsSentWithTheCells) {
