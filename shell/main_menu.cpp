@@ -158,11 +158,14 @@ void DispatchKey(int& key) {
 }
 
 void MouseIdle() {
+  // A command that took the menu over reads its own keys and clicks: no hot cell acts
+  // beneath its screen, and the cursor stays where the command put it.
+  if (MenuStale) return;
   // Screen mask 7700 hex, cursor mask 0008 hex: character 8 in the cell's colours.
   MouseTextPointer(0x7700, 0x0008);
   MouseColumnRange(kFirstColumn, kLastColumn);
   for (;;) {
-    if (!MenuStale) ShowClock();
+    ShowClock();
     KeyWaiting();  // takes in what arrived, so the mouse state is that of this moment
     int button = 0, col = 0, row = 0;
     MouseState(&button, &col, &row);
@@ -175,7 +178,7 @@ void MouseIdle() {
         }
       }
     }
-    if (QuitRequested || KeyWaiting()) break;
+    if (MenuStale || QuitRequested || KeyWaiting()) break;
     IdleWait();
   }
 }

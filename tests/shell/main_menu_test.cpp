@@ -212,6 +212,38 @@ TEST_F(HotCellTest, CursorWaitsBottomLeft) {
   EXPECT_EQ(backend.cursor_row(), 25);
 }
 
+// A command that took the menu over (here Add, started from the keyboard) gets the clicks
+// itself: a left click accepts its field instead of running the Kill cell underneath, and
+// the cursor stands in the field.
+TEST_F(HotCellTest, ACommandThatTookTheMenuOverGetsTheClicks) {
+  Restart(true);
+  MakeFile("Send.lst", "C:\\OLD.ZIP\r\n");
+  SetKeyHook(DispatchKey);
+  SetIdleHook(MouseIdle);
+  DrawMainMenu();
+  PutPointerHome();
+  int step = 0, col = 0, row = 0;
+  std::string message;
+  WhenIdle([&] {
+    if (step == 0) {
+      col = backend.cursor_col();
+      row = backend.cursor_row();
+      Click(10, 11);
+      ++step;
+    } else if (message.empty() && Text(15).find("Exist") != std::string::npos) {
+      message = Text(15);
+      Keys("x");
+    }
+  });
+  Keys("a");
+  GetKey();
+  EXPECT_EQ(col, 32);
+  EXPECT_EQ(row, 15);
+  EXPECT_NE(message.find("does not Exist!"), std::string::npos) << message;
+  EXPECT_EQ(ReadFile("Send.lst"), "C:\\OLD.ZIP\r\n");
+  EXPECT_TRUE(MenuStale);
+}
+
 TEST_F(MenuTest, HandOverDetachesTheKeysUntilTheMenuIsRestored) {
   HandOverScreen();
   EXPECT_TRUE(MenuStale);
