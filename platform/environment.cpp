@@ -25,33 +25,31 @@ bool SameName(std::string_view a, std::string_view b) {
   return UpCase(std::string(a)) == UpCase(std::string(b));
 }
 
-// Looks for a program file `name` in the DOS directory `dir` ("" for the current one): a
-// file of that name (any case), or for NAME.EXE and NAME.COM an executable host file NAME.
-// Gives the DOS path as found, upper-cased.
-std::string FindIn(const std::string& dir, const std::string& name) {
+// How a program name is looked for in one folder.
+enum class Form {
+  kExact,          // the DOS name itself, any letter case
+  kExtensionless,  // for NAME.EXE and NAME.COM: an executable host file NAME
+};
+
+// Looks for the program `name` in the DOS directory `dir` ("" for the current one) in the
+// given form. Gives the DOS path as found, upper-cased, or "".
+std::string FindIn(const std::string& dir, const std::string& name, Form form) {
   std::string prefix = dir;
   if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
-  const std::string ext = UpCase(ExtensionPart(name));
-  std::string stem = name;
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) stem = name.substr(0, dot);
-
-  struct Candidate {
-    std::string name;
-    bool executable;  // only an executable host file counts
-  };
-  std::vector<Candidate> candidates{{name, false}};
-  if (ext == "EXE" || ext == "COM") candidates.push_back({stem, true});
-  for (const Candidate& candidate : candidates) {
-    Resolved where;
-    if (Resolve(prefix + candidate.name, &where) != kOk || where.parts.empty()) continue;
-    struct stat st;
-    if (stat(where.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (candidate.executable && access(where.host.c_str(), X_OK) != 0) continue;
-    std::string found = UpCase(prefix + where.parts.back());
-    // A longer path could not be handed on whole; it counts as not found here.
-    if (found.size() <= kMaxProgramPath) return found;
+  std::string candidate = name;
+  if (form == Form::kExtensionless) {
+    const std::string ext = UpCase(ExtensionPart(name));
+    if (ext != "EXE" && ext != "COM") return "";
+    candidate = name.substr(0, name.rfind('.'));
   }
-  return "";
+  Resolved where;
+  if (Resolve(prefix + candidate, &where) != kOk || where.parts.empty()) return "";
+  struct stat st;
+  if (stat(where.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  if (form == Form::kExtensionless && access(where.host.c_str(), X_OK) != 0) return "";
+  std::string found = UpCase(prefix + where.parts.back());
+  // A longer path could not be handed on whole; it counts as not found here.
+  return found.size() <= kMaxProgramPath ? found : "";
 }
 
 }  // namespace
@@ -100,18 +98,28 @@ std::string GetEnv(const std::string& name) {
 
 std::string FindProgram(const std::string& name) {
   if (name.empty() || name.find_first_of("*?") != std::string::npos) return "";
+  std::vector<std::string> dirs;
   const size_t cut = name.find_last_of("\\/:");
-  if (cut != std::string::npos) return FindIn(name.substr(0, cut + 1), name.substr(cut + 1));
-  if (std::string found = FindIn(CurrentDir(), name); !found.empty()) return found;
-  const std::string path = GetEnv("PATH");
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find(';', i);
-    if (j == std::string::npos) j = path.size();
-    const std::string dir = path.substr(i, j - i);
-    i = j + 1;
-    if (dir.empty()) continue;
-    if (std::string found = FindIn(dir, name); !found.empty()) return found;
+  const std::string program = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (cut != std::string::npos) {
+    dirs.push_back(name.substr(0, cut + 1));
+  } else {
+    dirs.push_back(CurrentDir());
+    const std::string path = GetEnv("PATH");
+    size_t i = 0;
+    while (i < path.size()) {
+      size_t j = path.find(';', i);
+      if (j == std::string::npos) j = path.size();
+      if (j > i) dirs.push_back(path.substr(i, j - i));
+      i = j + 1;
+    }
+  }
+  // The exact DOS name anywhere in the search wins over an extensionless host program, so an
+  // ARJ.EXE on the PATH is taken before the system's arj.
+  for (Form form : {Form::kExact, Form::kExtensionless}) {
+    for (const std::string& dir : dirs) {
+      if (std::string found = FindIn(dir, program, form); !found.empty()) return found;
+    }
   }
   return "";
 }

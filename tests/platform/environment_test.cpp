@@ -73,6 +73,17 @@ TEST_F(ProgramSearchTest, CurrentDirectoryComesFirst) {
   EXPECT_EQ(dos::FindProgram("ZORPIK.EXE"), "C:\\BIN\\ZORPIK");
 }
 
+TEST_F(ProgramSearchTest, ExactNameAnywhereBeforeAnExtensionlessProgram) {
+  drives_.MakeFile("BIN\\arj", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("BBS\\hslink", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("D:TOOLS\\ARJ.EXE", "#!/bin/sh\n", 0755);
+  EXPECT_EQ(dos::FindProgram("ARJ.EXE"), "D:\\TOOLS\\ARJ.EXE");
+  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "D:\\TOOLS\\HSLINK.EXE");
+  // The user's own DOS name earlier in the search still wins.
+  drives_.MakeFile("BIN\\Hslink.Exe", "#!/bin/sh\n", 0755);
+  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "C:\\BIN\\HSLINK.EXE");
+}
+
 TEST_F(ProgramSearchTest, ResultLongerThan79CountsAsNotFound) {
   const std::string deep = "BIN\\" + std::string(70, 'd');
   drives_.MakeFile(deep + "\\HSLINK.EXE");
