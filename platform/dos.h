@@ -215,9 +215,22 @@ std::string GetEnv(const std::string& name);
 // Program search: a name without drive or directory is looked for in the current directory,
 // then in each directory of PATH in order; a name with a directory only where it points.
 // Host rule: "NAME.EXE" or "NAME.COM" is also found as an executable host file "name"
-// without extension (any case); ".BAT" only by its own name. The result is a DOS path
+// without extension (any case), but only after the exact name was looked for in every
+// directory of the search; ".BAT" only by its own name. The result is a DOS path
 // (upper-cased) of at most 79 characters, or empty; a match whose path would be longer is
 // passed over and the search goes on.
 std::string FindProgram(const std::string& name);
+
+// The host folder of the programs that stand under DOS names for the outside programs
+// (HSLINK.EXE, PKUNZIP.EXE, ID.BAT, ...): "dos" beside the running program in the build
+// tree, "../lib/zorvan/dos" from an installed one; empty when neither exists.
+std::string DosProgramsFolder();
+// Appends that folder to the host PATH (once), so the program search and every child find
+// these programs after the user's own.
+void AddDosProgramsToPath();
+
+// "--help" or "--version" as the only argument: prints the usage or the version on standard
+// output and ends the program with exit code 0. Any other command line is left alone.
+void HandleInfoOption(int argc, char** argv, const char* usage);
 
 }  // namespace dos

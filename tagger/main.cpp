@@ -1,9 +1,21 @@
 #include <cstdio>
 
+#include "platform/dos.h"
 #include "screen/screen.h"
 #include "tagger/tagger_main.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: zorpik [SENDLIST]\n"
+    "The file tagger of Zorvan: tag files with Space, press F10, and their full DOS paths are\n"
+    "appended to the send list (by default Send.Lst in the current folder). Reads ZORVAN.CFG\n"
+    "in the current folder. See zorpik(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  dos::HandleInfoOption(argc, argv, kUsage);
   StartProgram(argc, argv);
   const int code = tagger::TaggerMain();
   EndScreen();
