@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The programs under DOS names, run the way the shell runs them, on archives made here with the
+# real tools (ZOO and PAK with a small writer of the test's own): zorpath, the archivers'
+# extraction of FILE_ID.DIZ and DESC.SDI, ID.BAT adding a description, XTRACT.BAT. No tmux.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+DOS="$(dirname "$ZORVAN")/dos"
+ZORPATH="$(dirname "$ZORVAN")/zorpath"
+WRITE="$E2E_DIR/write_archive.pl"
+UP="$C/up"
+ZC="$WORK/ZORVCOMP"
+mkdir -p "$UP" "$ZC"
+
+# in DIR PROGRAM ARGS...: runs a program of the DOS folder (or zorpath) in DIR on drive C:.
+run_in() {
+  local dir="$1" program="$2"
+  shift 2
+  case "$program" in zorpath) program="$ZORPATH" ;; *.BAT) program="/bin/sh $DOS/$program" ;;
+    *) program="$DOS/$program" ;; esac
+  (cd "$dir" && ZORVAN_DRIVES="C=$C" PATH="/usr/bin:/bin:$DOS" $program "$@" </dev/null)
+}
+
+# ---- zorpath ------------------------------------------------------------------------------
+mkdir -p "$UP/Sub Dir"
+: >"$UP/game.zip"
+: >"$UP/Sub Dir/Mixed.Arj"
+path_case() { # DOS path, expected output, expected status
+  local out status
+  out="$(run_in "$WORK" zorpath "$1" 2>&1)"
+  status=$?
+  expect_eq "zorpath $1: status" "$3" "$status"
+  expect_eq "zorpath $1" "$2" "$out"
+}
+path_case 'C:\UP\GAME.ZIP' "$UP/game.zip" 0
+path_case 'c:/up/sub dir/MIXED.ARJ' "$UP/Sub Dir/Mixed.Arj" 0
+path_case '..\UP\GAME.ZIP' "$UP/game.zip" 0
+path_case 'C:\UP\NEW.TXT' "$UP/NEW.TXT" 0
+path_case 'ZORVAN.CFG' "$WORK/ZORVAN.CFG" 0
+path_case 'C:\NONE\GAME.ZIP' 'zorpath: C:\NONE\GAME.ZIP: path not found' 1
+path_case 'Q:\GAME.ZIP' 'zorpath: Q:\GAME.ZIP: no such drive in the drive map' 1
+out="$(run_in "$WORK" zorpath -- '-rf' 'C:\UP\GAME.ZIP')"
+expect_eq "zorpath after --" "$WORK/-rf"$'\n'"$UP/game.zip" "$out"
+expect_eq "zorpath --version" "zorpath 1.02" "$("$ZORPATH" --version)"
+
+# ---- archives of every format -------------------------------------------------------------
+src="$E2E_ROOT/src"
+mkdir -p "$src/upper" "$src/lower" "$src/mixed" "$src/deep/docs" "$src/none" "$src/damaged"
+printf 'Upper case description\r\n' >"$src/upper/FILE_ID.DIZ"
+printf 'lower case description\r\n' >"$src/lower/file_id.diz"
+printf 'Mixed case description\r\n' >"$src/mixed/File_Id.Diz"
+printf 'In a subfolder\r\n' >"$src/deep/docs/file_id.diz"
+printf 'A DESC.SDI line\r\n' >"$src/upper/DESC.SDI"
+printf 'damaged description\r\n' >"$src/damaged/FILE_ID.DIZ"
+for d in upper lower mixed deep none damaged; do printf 'payload %s\n' "$d" >"$src/$d/README.TXT"; done
+
+# make FORMAT ARCHIVE DIR: an archive of DIR's files (subfolders kept) made with the real tool.
+make_archive() {
+  local fmt="$1" archive="$2" dir="$3"
+  (cd "$dir" && case "$fmt" in
+    ZIP) zip -q -r "$archive" . ;;
+    ARJ) arj a -r -y "$archive" '*' >/dev/null ;;
+    ARC) arc aw "$archive" $(find . -maxdepth 1 -type f -printf '%P ') >/dev/null ;;
+    LZH) jlha aq "$archive" $(find . -type f -printf '%P ') ;;
+    ZOO | PAK) perl "$WRITE" "${fmt,,}" "$archive" $(find . -maxdepth 1 -type f -printf '%P ') ;;
+  esac) || fail "cannot make $archive"
+}
+
+# damage ARCHIVE TEXT: changes a byte inside TEXT where the archive stores it.
+damage() {
+  perl -0777 -i -pe 's/\Q'"$2"'\E/"X" . substr("'"$2"'", 1)/e' "$1"
+}
+
+# extract FORMAT ARCHIVE: runs the archiver with the shell's command line; prints what the work
+# folder then holds ("name=content" lines, CR removed).
+extract() {
+  local fmt="$1" dos_archive="$2"
+  rm -rf "$ZC" && mkdir "$ZC"
+  case "$fmt" in
+    ZIP) run_in "$WORK" PKUNZIP.EXE "$dos_archive" File_ID.DIZ DESC.SDI 'C:\BBS\ZORVCOMP' >/dev/null ;;
+    ARJ) run_in "$ZC" ARJ.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
+    ARC | PAK) run_in "$ZC" PAK.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
+    LZH) run_in "$ZC" LHARC.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
+    ZOO) run_in "$ZC" ZOO.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
+  esac
+  (cd "$ZC" && for f in $(ls -A); do printf '%s=%s;' "$f" "$(tr -d '\r' <"$f")"; done)
+}
+
+for fmt in ZIP ARJ ARC LZH ZOO PAK; do
+  for d in upper lower mixed deep none damaged; do
+    case "$fmt:$d" in ARC:deep | ZOO:deep | PAK:deep) continue ;; esac
+    make_archive "$fmt" "$UP/${d^^}.$fmt" "$src/$d"
+  done
+  [ "$fmt" = ZOO ] || [ "$fmt" = PAK ] || damage "$UP/DAMAGED.$fmt" 'damaged description'
+done
+perl "$WRITE" zoo "$UP/DAMAGED.ZOO" --damage FILE_ID.DIZ "$src/damaged/FILE_ID.DIZ"
+perl "$WRITE" pak "$UP/DAMAGED.PAK" --damage FILE_ID.DIZ "$src/damaged/FILE_ID.DIZ"
+
+for fmt in ZIP ARJ ARC LZH ZOO PAK; do
+  cases=("UPPER:DESC.SDI=A DESC.SDI line;File_ID.DIZ=Upper case description;"
+    "LOWER:File_ID.DIZ=lower case description;" "MIXED:File_ID.DIZ=Mixed case description;"
+    "DEEP:File_ID.DIZ=In a subfolder;" "NONE:" "DAMAGED:")
+  for c in "${cases[@]}"; do
+    name="${c%%:*}" want="${c#*:}"
+    [ -e "$UP/$name.$fmt" ] || continue
+    # The e form writes the names as the command line has them.
+    [ "$fmt" = ZIP ] || want="${want//File_ID.DIZ/FILE_ID.DIZ}"
+    expect_eq "$fmt $name: extracted" "$want" "$(extract "$fmt" "C:\\UP\\$name.$fmt")"
+  done
+done
+
+# Names from an archive never write outside the target: a member "../../FILE_ID.DIZ" and an
+# absolute one; the archive itself is named with blanks and shell characters.
+evil="$UP/a b;c&d|e\$(touch PWNED)\`touch PWNED\`'\".zip"
+perl -e 'use strict;
+  # A stored ZIP with the given names, written by hand so the names stay as they are.
+  my ($out, @names) = @ARGV; my ($body, $dir) = ("", "");
+  for my $n (@names) { my $d = "evil\r\n"; my $crc = unpack("V", pack("V", crc($d)));
+    my $h = pack("VvvvvvVVVvv", 0x04034b50, 10, 0, 0, 0, 0, $crc, length $d, length $d, length $n, 0);
+    $dir .= pack("VvvvvvvVVVvvvvvVV", 0x02014b50, 10, 10, 0, 0, 0, 0, $crc, length $d, length $d,
+      length $n, 0, 0, 0, 0, 0, length $body) . $n;
+    $body .= $h . $n . $d; }
+  open my $f, ">:raw", $out or die; print $f $body, $dir,
+    pack("VvvvvVVv", 0x06054b50, 0, 0, scalar @names, scalar @names, length $dir, length $body, 0);
+  sub crc { my $c = 0xFFFFFFFF; for my $b (unpack "C*", $_[0]) { $c ^= $b;
+    for (1..8) { $c = $c & 1 ? ($c >> 1) ^ 0xEDB88320 : $c >> 1 } } return $c ^ 0xFFFFFFFF }' \
+  "$evil" ../../FILE_ID.DIZ /tmp/FILE_ID.DIZ
+before="$(find "$E2E_ROOT" /tmp -maxdepth 3 -iname 'file_id.diz' 2>/dev/null | sort)"
+dos_evil="C:\\UP\\$(basename "$evil")"
+got="$(extract ZIP "$dos_evil")"
+after="$(find "$E2E_ROOT" /tmp -maxdepth 3 -iname 'file_id.diz' 2>/dev/null | sort)"
+expect_eq "no description written outside the work folder" "$before" "$after"
+expect_eq "nothing run from the archive's name" "" "$(find "$E2E_ROOT" -name PWNED)"
+case "$got" in "" | "File_ID.DIZ=evil;") ;; *) fail "evil archive extracted [$got]" ;; esac
+
+# ---- ID.BAT -------------------------------------------------------------------------------
+printf 'Typed line one\r\nTyped line two\r\n\r\n' >"$WORK/FILE_ID.DIZ"
+typed="$(cat "$WORK/FILE_ID.DIZ")"
+# member_bytes HOST_ARCHIVE NAME: the stored bytes of a member, by unar.
+member_bytes() { unar -q -o - "$1" "$2" 2>/dev/null; }
+for fmt in ZIP ARJ ARC LZH; do
+  run_in "$WORK" ID.BAT "C:\\UP\\NONE.$fmt" FILE_ID.DIZ "$fmt" >/dev/null ||
+    fail "ID.BAT could not add to NONE.$fmt"
+  expect_eq "ID.BAT $fmt: listed" "FILE_ID.DIZ" "$(lsar "$UP/NONE.$fmt" | grep -ix file_id.diz)"
+  expect_eq "ID.BAT $fmt: the typed bytes" "$typed" "$(member_bytes "$UP/NONE.$fmt" FILE_ID.DIZ)"
+  # A member differing only in letter case is replaced, not kept beside the new one.
+  run_in "$WORK" ID.BAT "C:\\UP\\LOWER.$fmt" FILE_ID.DIZ "$fmt" >/dev/null ||
+    fail "ID.BAT could not add to LOWER.$fmt"
+  expect_eq "ID.BAT $fmt: one description" "FILE_ID.DIZ" "$(lsar "$UP/LOWER.$fmt" | grep -ix file_id.diz)"
+done
+# A file named .ARJ that is really a ZIP, a ZOO and a PAK with PAK's own methods: refused with a
+# message and a non-zero status, each file unchanged.
+cp "$UP/UPPER.ZIP" "$UP/REALLY.ARJ"
+perl "$WRITE" pak "$UP/OWN.PAK" --method 11 "$src/none/README.TXT"
+for c in "REALLY.ARJ:ARJ:should be of type ARJ but is Zip" "UPPER.ZOO:ZOO:no tool here can add to a ZOO" \
+  "OWN.PAK:PAK:PAK's own compression methods"; do
+  IFS=: read -r file type message <<<"$c"
+  sum="$(md5sum <"$UP/$file")"
+  out="$(run_in "$WORK" ID.BAT "C:\\UP\\$file" FILE_ID.DIZ "$type")" && fail "ID.BAT $file: status 0"
+  expect_eq "ID.BAT $file: unchanged" "$sum" "$(md5sum <"$UP/$file")"
+  case "$out" in *"$message"*) ;; *) fail "ID.BAT $file: said [$out]" ;; esac
+done
+# A PAK of ARC's methods takes the description through arc.
+run_in "$WORK" ID.BAT 'C:\UP\NONE.PAK' FILE_ID.DIZ PAK >/dev/null || fail "ID.BAT could not add to NONE.PAK"
+expect_eq "ID.BAT PAK: the typed bytes" "$typed" "$(member_bytes "$UP/NONE.PAK" FILE_ID.DIZ)"
+
+# A ZIP self-extractor: ID.BAT adds with zip, XTRACT.BAT gets the description back out.
+cat /usr/bin/unzipsfx "$UP/NONE.ZIP" >"$UP/SETUP.EXE" && chmod +x "$UP/SETUP.EXE"
+zip -qA "$UP/SETUP.EXE" 2>/dev/null
+printf 'Self-extractor text\r\n' >"$WORK/DESC.SDI"
+run_in "$WORK" ID.BAT 'C:\UP\SETUP.EXE' DESC.SDI EXE >/dev/null || fail "ID.BAT could not add to SETUP.EXE"
+expect_eq "SFX still runs" "yes" "$(cd "$E2E_ROOT" && "$UP/SETUP.EXE" -t >/dev/null 2>&1 && echo yes)"
+rm -rf "$ZC" && mkdir "$ZC"
+run_in "$WORK" XTRACT.BAT 'C:\UP\SETUP.EXE' 'C:\BBS\ZORVCOMP' >/dev/null
+expect_eq "XTRACT.BAT" "Self-extractor text" "$(tr -d '\r' <"$ZC/DESC.SDI")"
+expect_eq "XTRACT.BAT" "$typed" "$(cat "$ZC/FILE_ID.DIZ")"
+
+# An archive named with blanks and shell characters is one file to ID.BAT too.
+cp "$UP/NONE.ZIP" "$evil"
+run_in "$WORK" ID.BAT "$dos_evil" FILE_ID.DIZ zip >/dev/null || fail "ID.BAT on the odd name"
+expect_eq "ID.BAT odd name" "$typed" "$(member_bytes "$evil" FILE_ID.DIZ)"
+expect_eq "nothing run from the archive's name" "" "$(find "$E2E_ROOT" -name PWNED)"
