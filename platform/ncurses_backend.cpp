@@ -1,7 +1,6 @@
 // The terminal backend on a real terminal: ncursesw sets the terminal up and reads its
-// capabilities; the cells are drawn here from a copy of what the terminal shows, with the
-// shortest moves and attribute changes; poll() and read() take the raw input bytes, which the
-// input decoder turns into keys above this layer.
+// capabilities; the cell writer turns the cells into the fewest bytes; poll() and read() take
+// the raw input bytes, which the input decoder turns into keys above this layer.
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -17,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cell_writer.h"
 #include "platform/input.h"
 #include "platform/ncurses_signals.h"
 #include "platform/ncurses_style.h"
@@ -81,22 +82,12 @@ pid_t g_owner = 0;  // a forked child that calls exit() must not give our termin
 
 class NcursesBackend : public Backend {
  public:
-  NcursesBackend()
-      : shadow_(kCols * kRows), shown_(kCols * kRows), shown_known_(kCols * kRows, false) {
-    ForgetScreen(false);
-  }
+  NcursesBackend() = default;
   ~NcursesBackend() override { Shutdown(); }
 
   bool Open(std::string* error);
 
-  void WriteCell(int col, int row, Cell cell) override {
-    if (col < 1 || col > kCols || row < 1 || row > kRows) return;
-    Cell& c = shadow_[(row - 1) * kCols + (col - 1)];
-    if (c == cell) return;
-    c = cell;
-    changed_lo_[row - 1] = std::min(changed_lo_[row - 1], col);
-    changed_hi_[row - 1] = std::max(changed_hi_[row - 1], col);
-  }
+  void WriteCell(int col, int row, Cell cell) override { writer_.Put(col, row, cell); }
 
   void PlaceCursor(int col, int row, CursorShape shape) override {
     cursor_col_ = col < 1 ? 1 : (col > kCols ? kCols : col);
@@ -119,13 +110,12 @@ class NcursesBackend : public Backend {
   void Shutdown() override;
 
  private:
-  ShownCell Want(int i) const { return ShownCellOf(shadow_[i].ch, shadow_[i].attr, depth_); }
-  void ReadCaps();
+  std::string TakeTerminal(FILE* out, FILE* in);
+  void ReleaseTerminal();
+  CellCaps ReadCaps() const;
+  const StyleCaps& Styles() const { return writer_.caps().style; }
   void ClearScreen();
   void ForgetScreen(bool cleared);
-  void DrawCell(std::string& out, int col, int row, const ShownCell& c);
-  std::string MoveTo(int col, int row) const;
-  std::string Gap(int col, int row) const;
   void CheckSize();
   void ShowTooSmall();
   std::string CursorShapeBytes(CursorShape shape);
@@ -134,24 +124,14 @@ class NcursesBackend : public Backend {
   void TakeBackTerminal();
   Input HandleSignals(bool* handled);
 
-  std::vector<Cell> shadow_;
-  // Per row, the columns written since the last Flush: lo > hi when none.
-  int changed_lo_[kRows], changed_hi_[kRows];
-  // What the terminal shows; shown_known_ false where it is not known.
-  std::vector<ShownCell> shown_;
-  std::vector<bool> shown_known_;
-  std::optional<CellStyle> style_;  // the terminal's attributes, when known
-  int at_col_ = 0, at_row_ = 0;     // the terminal's cursor; 0 when not known
+  CellWriter writer_;
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
   int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 underline, 2 half block
   bool open_ = false, suspended_ = false, too_small_ = false, gone_ = false;
   bool mouse_ = false, mouse_on_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
-  std::string glyph_[256];  // the bytes that show each code page 437 character
-  StyleCaps caps_;
-  std::string cup_, hpa_, vpa_, cuf_, cub_, cr_, home_, clear_, bottom_right_on_, bottom_right_off_;
-  bool last_cell_ok_ = true;
+  std::string clear_;
   int in_fd_ = 0, out_fd_ = 1, tty_fd_ = -1, wake_fd_ = -1;
   FILE* tty_file_ = nullptr;
   SCREEN* screen_ = nullptr;
@@ -169,25 +149,41 @@ bool NcursesBackend::Open(std::string* error) {
   if (!isatty(0) || !isatty(1)) {
     // Keys and screen belong to the controlling terminal even when stdio is redirected.
     tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty_fd_ < 0 || (tty_file_ = fdopen(tty_fd_, "r+")) == nullptr) {
-      if (tty_fd_ >= 0) close(tty_fd_);
-      tty_fd_ = -1;
-      *error = "No terminal to run on.";
-      return false;
-    }
+    if (tty_fd_ >= 0) tty_file_ = fdopen(tty_fd_, "r+");
     out = in = tty_file_;
     in_fd_ = out_fd_ = tty_fd_;
   }
+  std::string why = out == nullptr ? "No terminal to run on." : TakeTerminal(out, in);
+  if (!why.empty()) {
+    // Whatever was taken is given back here, whichever step failed.
+    ReleaseTerminal();
+    *error = why;
+    return false;
+  }
+  open_ = true;
+  g_live = this;
+  g_owner = getpid();
+  mouse_ = TerminalHasMouse();
+  CheckSize();
+  if (!too_small_) {
+    // ncurses sends its set-up strings and clears the screen; the cells follow with the
+    // first Flush.
+    erase();
+    refresh();
+    ForgetScreen(true);
+  }
+  MouseReports(true);
+  return true;
+}
+
+// Sets the terminal up through ncurses and reads its capabilities; the reason when it cannot
+// be used, else empty.
+std::string NcursesBackend::TakeTerminal(FILE* out, FILE* in) {
+  const std::string quoted = std::string("\"") + std::getenv("TERM") + "\"";
   // Our handlers first: ncurses then leaves SIGWINCH and SIGTERM to us.
   wake_fd_ = InstallTerminalSignals();
   screen_ = newterm(nullptr, out, in);
-  if (screen_ == nullptr) {
-    *error = std::string("Cannot use the terminal type \"") + term_name + "\".";
-    if (tty_file_ != nullptr) fclose(tty_file_);
-    tty_file_ = nullptr;
-    tty_fd_ = -1;
-    return false;
-  }
+  if (screen_ == nullptr) return "Cannot use the terminal type " + quoted + ".";
   set_term(screen_);
   raw();
   noecho();
@@ -206,46 +202,26 @@ bool NcursesBackend::Open(std::string* error) {
     else if (COLORS >= 8)
       depth_ = ColourDepth::k8;
   }
-  ReadCaps();
-  if (cup_.empty()) {
-    // Cells are placed by cursor addressing; without it the screen would be garbage.
-    *error = std::string("Cannot use the terminal type \"") + term_name +
-             "\": it cannot place the cursor.";
-    endwin();
+  // Cells are placed by cursor addressing; without it the screen would be garbage.
+  if (Capability("cup").empty())
+    return "Cannot use the terminal type " + quoted + ": it cannot place the cursor.";
+  writer_.SetCaps(ReadCaps());
+  clear_ = Capability("clear");
+  return {};
+}
+
+void NcursesBackend::ReleaseTerminal() {
+  if (screen_ != nullptr) {
+    if (!isendwin()) endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    if (tty_file_ != nullptr) fclose(tty_file_);
-    tty_file_ = nullptr;
-    tty_fd_ = -1;
-    return false;
   }
-
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  for (int b = 0; b < 256; ++b) {
-    const auto u = static_cast<wchar_t>(kCp437ToUnicode[b]);
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const size_t n = utf8 && wcwidth(u) == 1 ? std::wcrtomb(bytes, u, &state) : size_t(-1);
-    glyph_[b] = n != size_t(-1) ? std::string(bytes, n) : std::string(1, Cp437ToAscii(b));
-  }
-  glyph_[0] = " ";
-
-  open_ = true;
-  g_live = this;
-  g_owner = getpid();
-  mouse_ = TerminalHasMouse();
-  CheckSize();
-  if (!too_small_) {
-    // ncurses sends its set-up strings and clears the screen; the cells follow with the
-    // first Flush.
-    erase();
-    refresh();
-    ForgetScreen(true);
-  }
-  MouseReports(true);
-  return true;
+  if (tty_file_ != nullptr)
+    fclose(tty_file_);
+  else if (tty_fd_ >= 0)
+    close(tty_fd_);
+  tty_file_ = nullptr;
+  tty_fd_ = -1;
 }
 
 void NcursesBackend::Out(const std::string& bytes) {
@@ -264,138 +240,79 @@ void NcursesBackend::MouseReports(bool on) {
   Out(on ? kMouseOn : kMouseOff);
 }
 
-void NcursesBackend::ReadCaps() {
-  caps_.sgr0 = Capability("sgr0");
-  caps_.op = Capability("op");
-  caps_.bold = Capability("bold");
-  caps_.reverse = Capability("rev");
-  caps_.underline = Capability("smul");
+// A parameterised capability formatted for one or two numbers; null when the terminal has none.
+template <typename... Args>
+std::function<std::string(Args...)> Formatter(const char* name) {
+  std::string cap = Capability(name);
+  if (cap.empty()) return nullptr;
+  return [cap](Args... args) { return std::string(tiparm(cap.c_str(), args...)); };
+}
+
+CellCaps NcursesBackend::ReadCaps() const {
+  CellCaps caps;
+  caps.depth = depth_;
+  StyleCaps& style = caps.style;
+  style.sgr0 = Capability("sgr0");
+  style.op = Capability("op");
+  style.bold = Capability("bold");
+  style.reverse = Capability("rev");
+  style.underline = Capability("smul");
   const std::string setaf = Capability("setaf"), setab = Capability("setab");
   const int colours = depth_ == ColourDepth::k16 ? 16 : (depth_ == ColourDepth::k8 ? 8 : 0);
   for (int c = 0; c < colours; ++c) {
-    if (!setaf.empty()) caps_.setaf[c] = tiparm(setaf.c_str(), c);
-    if (!setab.empty()) caps_.setab[c] = tiparm(setab.c_str(), c);
+    if (!setaf.empty()) style.setaf[c] = tiparm(setaf.c_str(), c);
+    if (!setab.empty()) style.setab[c] = tiparm(setab.c_str(), c);
   }
-  cup_ = Capability("cup");
-  hpa_ = Capability("hpa");
-  vpa_ = Capability("vpa");
-  cuf_ = Capability("cuf");
-  cub_ = Capability("cub");
-  home_ = Capability("home");
-  cr_ = Capability("cr");
-  if (cr_.empty()) cr_ = "\r";
-  clear_ = Capability("clear");
+  MoveCaps& move = caps.move;
+  move.cup = Formatter<int, int>("cup");
+  move.hpa = Formatter<int>("hpa");
+  move.vpa = Formatter<int>("vpa");
+  move.cuf = Formatter<int>("cuf");
+  move.cub = Formatter<int>("cub");
+  move.home = Capability("home");
+  move.cr = Capability("cr");
+  if (move.cr.empty()) move.cr = "\r";
   // Writing the bottom right cell must not scroll the screen: fine where the terminal holds
   // the wrap back (xenl) or lets us switch the margin off; otherwise that cell stays blank.
   const bool am = tigetflag(const_cast<char*>("am")) > 0;
   const bool xenl = tigetflag(const_cast<char*>("xenl")) > 0;
   if (am && !xenl) {
-    bottom_right_off_ = Capability("rmam");
-    bottom_right_on_ = Capability("smam");
-    last_cell_ok_ = !bottom_right_off_.empty() && !bottom_right_on_.empty();
+    caps.last_cell_before = Capability("rmam");
+    caps.last_cell_after = Capability("smam");
+    caps.last_cell_ok = !caps.last_cell_before.empty() && !caps.last_cell_after.empty();
   }
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr &&
+                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  for (int b = 0; b < 256; ++b) {
+    const auto u = static_cast<wchar_t>(kCp437ToUnicode[b]);
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t n = utf8 && wcwidth(u) == 1 ? std::wcrtomb(bytes, u, &state) : size_t(-1);
+    caps.glyph[b] = n != size_t(-1) ? std::string(bytes, n) : std::string(1, Cp437ToAscii(b));
+  }
+  caps.glyph[0] = " ";
+  return caps;
 }
 
 // After a clear (default colours, `cleared`) or when the screen's contents are not known:
 // every cell is drawn anew with the next Flush.
 void NcursesBackend::ForgetScreen(bool cleared) {
-  std::fill(std::begin(changed_lo_), std::end(changed_lo_), 1);
-  std::fill(std::begin(changed_hi_), std::end(changed_hi_), kCols);
-  std::fill(shown_.begin(), shown_.end(), ShownCell{});
-  std::fill(shown_known_.begin(), shown_known_.end(), cleared);
-  style_.reset();
-  at_col_ = cleared ? 1 : 0;
-  at_row_ = cleared ? 1 : 0;
+  writer_.Forget(cleared);
   shown_shape_ = -1;
 }
 
 void NcursesBackend::ClearScreen() {
-  Out(caps_.sgr0 + caps_.op + (clear_.empty() ? std::string() : clear_));
+  Out(Styles().sgr0 + Styles().op + clear_);
   ForgetScreen(!clear_.empty());
-}
-
-// The shortest way to put the cursor at (col, row).
-std::string NcursesBackend::MoveTo(int col, int row) const {
-  if (col == at_col_ && row == at_row_) return {};
-  std::string best;
-  auto offer = [&best](std::string s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
-  };
-  if (!cup_.empty()) offer(tiparm(cup_.c_str(), row - 1, col - 1));
-  if (col == 1 && row == 1) offer(home_);
-  if (at_row_ == row) {
-    if (col == 1) offer(cr_);
-    if (!hpa_.empty()) offer(tiparm(hpa_.c_str(), col - 1));
-    if (col > at_col_ && !cuf_.empty()) offer(tiparm(cuf_.c_str(), col - at_col_));
-    if (col < at_col_ && !cub_.empty()) offer(tiparm(cub_.c_str(), at_col_ - col));
-  } else if (at_row_ != 0 && !vpa_.empty()) {
-    const std::string vpa = tiparm(vpa_.c_str(), row - 1);
-    if (col == at_col_) offer(vpa);
-    if (col == 1) offer(cr_ + vpa);
-  }
-  return best;
-}
-
-// The cells from the cursor up to (col, row) of the same row when sending them again is
-// cheaper than a move and leaves them as they are: empty otherwise.
-std::string NcursesBackend::Gap(int col, int row) const {
-  if (at_row_ != row || at_col_ <= 0 || at_col_ >= col || col - at_col_ > 8) return {};
-  std::string bytes;
-  for (int c = at_col_; c < col; ++c) {
-    const int i = (row - 1) * kCols + (c - 1);
-    if (!shown_known_[i] || !style_) return {};
-    const ShownCell& s = shown_[i];
-    std::optional<CellStyle> now = style_;
-    if (!ChangeStyle(caps_, now, s.style).empty() || *now != *style_) return {};
-    bytes += glyph_[s.ch];
-  }
-  return bytes;
-}
-
-void NcursesBackend::DrawCell(std::string& out, int col, int row, const ShownCell& c) {
-  const bool last = col == kCols && row == kRows;
-  if (last && !last_cell_ok_) return;
-  std::string move = MoveTo(col, row);
-  if (!move.empty()) {
-    const std::string gap = Gap(col, row);
-    if (!gap.empty() && gap.size() <= move.size()) move = gap;
-  }
-  out += move;
-  out += ChangeStyle(caps_, style_, c.style);
-  if (last) out += bottom_right_off_;
-  out += glyph_[c.ch];
-  if (last) out += bottom_right_on_;
-  // Past the last column the terminal's cursor is not known (held back or wrapped).
-  if (col == kCols) {
-    at_col_ = at_row_ = 0;
-  } else {
-    at_col_ = col + 1;
-    at_row_ = row;
-  }
 }
 
 void NcursesBackend::Flush() {
   if (!open_ || suspended_ || too_small_) return;
   std::string out;
-  for (int row = 1; row <= kRows; ++row) {
-    const int lo = changed_lo_[row - 1], hi = changed_hi_[row - 1];
-    changed_lo_[row - 1] = kCols + 1;
-    changed_hi_[row - 1] = 0;
-    for (int col = lo; col <= hi; ++col) {
-      const int i = (row - 1) * kCols + (col - 1);
-      const ShownCell want = Want(i);
-      if (shown_known_[i] && shown_[i] == want) continue;
-      DrawCell(out, col, row, want);
-      shown_[i] = want;
-      shown_known_[i] = true;
-    }
-  }
+  writer_.Draw(out);
   // A hidden cursor may stay where the drawing left it.
-  if (shape_ != CursorShape::kHidden) {
-    out += MoveTo(cursor_col_, cursor_row_);
-    at_col_ = cursor_col_;
-    at_row_ = cursor_row_;
-  }
+  if (shape_ != CursorShape::kHidden) writer_.MoveCursor(cursor_col_, cursor_row_, out);
   out += CursorShapeBytes(shape_);
   if (!out.empty()) Out(out);
 }
@@ -430,7 +347,7 @@ void NcursesBackend::ShowTooSmall() {
   std::snprintf(text, sizeof text, "Zorvan needs a terminal of at least %d x %d (now %d x %d).",
                 kCols, kRows, COLS, LINES);
   // ncurses draws the notice on a screen it clears first, from plain attributes.
-  Out(caps_.sgr0 + CursorShapeBytes(CursorShape::kHidden));
+  Out(Styles().sgr0 + CursorShapeBytes(CursorShape::kHidden));
   clearok(curscr, TRUE);
   erase();
   attrset(A_NORMAL);
@@ -517,7 +434,7 @@ void NcursesBackend::Suspend(int cursor_row) {
   Flush();
   MouseReports(false);
   const int top = cursor_row < 1 ? 0 : (cursor_row > LINES ? LINES - 1 : cursor_row - 1);
-  std::string s = caps_.sgr0 + caps_.op;
+  std::string s = Styles().sgr0 + Styles().op;
   const std::string csr = Capability("csr");
   const std::string cup = Capability("cup");
   // The child's output starts at the cursor and scrolls from its row down; the rows above
@@ -567,14 +484,11 @@ void NcursesBackend::Shutdown() {
     const std::string csr = Capability("csr");
     if (!csr.empty()) Out(tiparm(csr.c_str(), 0, LINES - 1));
   }
-  Out(caps_.sgr0 + caps_.op);
+  Out(Styles().sgr0 + Styles().op);
   curs_set(1);
   endwin();
   Out(Capability("cnorm") + Capability("Se"));
-  delscreen(screen_);
-  screen_ = nullptr;
-  if (tty_file_ != nullptr) fclose(tty_file_);
-  tty_file_ = nullptr;
+  ReleaseTerminal();
 }
 
 }  // namespace

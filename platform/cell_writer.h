@@ -1,0 +1,75 @@
+// The bytes that bring a terminal from what it shows to the 80 x 25 cells wanted: only the
+// cells that differ, each reached by the shortest move (or by sending the cells in between
+// again), with the fewest attribute changes. Pure: the terminal's capabilities come in
+// formatted, and the writer keeps its own copy of what the terminal shows.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ncurses_style.h"
+#include "platform/terminal.h"
+
+namespace term {
+
+// Cursor moves, formatted for 0-based rows and columns and for counts; a missing capability
+// is a null function or an empty string.
+struct MoveCaps {
+  std::function<std::string(int row, int col)> cup;
+  std::function<std::string(int col)> hpa;
+  std::function<std::string(int row)> vpa;
+  std::function<std::string(int n)> cuf, cub;
+  std::string cr = "\r", home;
+};
+
+struct CellCaps {
+  ColourDepth depth = ColourDepth::k16;
+  StyleCaps style;
+  MoveCaps move;
+  std::string glyph[256];  // the bytes that show each code page 437 character
+  // Writing the bottom right cell must not scroll the screen: the bytes around it (margin
+  // off and on again), or `last_cell_ok` false where that cell cannot be written at all.
+  std::string last_cell_before, last_cell_after;
+  bool last_cell_ok = true;
+};
+
+class CellWriter {
+ public:
+  CellWriter();
+  explicit CellWriter(CellCaps caps);
+  const CellCaps& caps() const { return caps_; }
+  void SetCaps(CellCaps caps);
+
+  // The terminal was cleared (blanks in its default colours, cursor home) or, `cleared`
+  // false, shows what is not known: every cell is sent again.
+  void Forget(bool cleared);
+
+  // The cell wanted at (col, row), 1-based; off the screen it is dropped.
+  void Put(int col, int row, Cell cell);
+  // Appends the bytes that make the terminal show the cells wanted. Only the cells put since
+  // the last Draw (all of them after Forget) are looked at.
+  void Draw(std::string& out);
+  // Appends the bytes that put the terminal's cursor at (col, row).
+  void MoveCursor(int col, int row, std::string& out);
+
+  // The shortest way from the terminal's cursor to (col, row); empty when it is there.
+  std::string MoveTo(int col, int row) const;
+
+ private:
+  std::string Gap(int col, int row) const;
+  void DrawCell(std::string& out, int col, int row, const ShownCell& c);
+
+  CellCaps caps_;
+  std::vector<Cell> wanted_;
+  // Per row, the columns put since the last Draw: lo > hi when none.
+  int changed_lo_[kRows], changed_hi_[kRows];
+  // What the terminal shows; shown_known_ false where it is not known.
+  std::vector<ShownCell> shown_;
+  std::vector<bool> shown_known_;
+  std::optional<CellStyle> style_;  // the terminal's attributes, when known
+  int at_col_ = 0, at_row_ = 0;     // the terminal's cursor; 0 when not known
+};
+
+}  // namespace term

@@ -1,0 +1,101 @@
+// The cell writer: the shortest cursor moves, only the cells that changed, the bottom right
+// cell.
+#include "platform/cell_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal_caps.h"
+
+namespace term {
+namespace {
+
+class CellWriterTest : public ::testing::Test {
+ protected:
+  // The bytes of one Draw.
+  std::string Draw() {
+    std::string out;
+    writer_.Draw(out);
+    return out;
+  }
+  void Put(int col, int row, const std::string& text, uint8_t attr = 0x1F) {
+    for (size_t i = 0; i < text.size(); ++i)
+      writer_.Put(col + static_cast<int>(i), row, Cell{static_cast<uint8_t>(text[i]), attr});
+  }
+  void Fill(uint8_t attr) {
+    for (int row = 1; row <= kRows; ++row) Put(1, row, std::string(kCols, ' '), attr);
+  }
+
+  CellWriter writer_{TmuxCaps()};
+};
+
+TEST_F(CellWriterTest, MovesTheShortestWay) {
+  struct TestCase {
+    const char* name;
+    int from_col, from_row;  // 0: not known
+    int to_col, to_row;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {"already there", 7, 3, 7, 3, ""},
+      {"not known", 0, 0, 7, 3, "\x1b[3;7H"},
+      {"home", 40, 12, 1, 1, "\x1b[H"},
+      {"start of the row", 40, 12, 1, 12, "\r"},
+      {"right on the row", 10, 12, 13, 12, "\x1b[3C"},
+      {"left on the row", 20, 12, 18, 12, "\x1b[2D"},
+      {"far on the row", 70, 12, 5, 12, "\x1b[5G"},
+      {"same column", 30, 3, 30, 20, "\x1b[20d"},
+      {"first column of another row", 30, 3, 1, 20, "\r\x1b[20d"},
+      {"elsewhere", 30, 3, 31, 20, "\x1b[20;31H"},
+  };
+  for (const TestCase& c : cases) {
+    writer_.Forget(c.from_col != 0);
+    std::string ignored;
+    if (c.from_col != 0) writer_.MoveCursor(c.from_col, c.from_row, ignored);
+    EXPECT_EQ(writer_.MoveTo(c.to_col, c.to_row), c.expected) << c.name;
+  }
+}
+
+TEST_F(CellWriterTest, SendsOnlyTheCellsThatChanged) {
+  Fill(0x1F);
+  EXPECT_GE(Draw().size(), size_t{kCols * kRows}) << "first draw: every cell";
+  EXPECT_EQ(Draw(), "") << "nothing changed";
+
+  Put(10, 5, "AB");
+  Put(15, 5, "C");  // three unchanged cells between: sent again, cheaper than a move
+  Put(70, 5, "D");
+  Put(5, 6, "E", 0x4E);
+  EXPECT_EQ(Draw(), "\x1b[5;10HAB   C\x1b[70GD\x1b[6;5H\x1b[93;41mE");
+}
+
+TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
+  struct TestCase {
+    const char* name;
+    std::string before, after;
+    bool ok;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {"wrap held back", "", "", true, "\x1b[25;80HZ"},
+      {"margin switched off around it", "\x1b[?7l", "\x1b[?7h", true,
+       "\x1b[25;80H\x1b[?7lZ\x1b[?7h"},
+      {"neither: the cell stays as it is", "", "", false, ""},
+  };
+  for (const TestCase& c : cases) {
+    CellCaps caps = TmuxCaps();
+    caps.last_cell_before = c.before;
+    caps.last_cell_after = c.after;
+    caps.last_cell_ok = c.ok;
+    writer_ = CellWriter(caps);
+    Fill(0x1F);
+    Draw();
+    Put(80, 25, "Z");
+    EXPECT_EQ(Draw(), c.expected) << c.name;
+    Put(80, 25, " ");
+  }
+}
+
+}  // namespace
+}  // namespace term
