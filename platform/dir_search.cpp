@@ -102,14 +102,56 @@ class WriteCheck {
   std::vector<gid_t> groups_;
 };
 
-// One match; its name lives in the search's name pool.
+// One match; its host name and its DOS form live in the search's name pool.
 struct Match {
   uint32_t name_off;
   uint16_t name_len;
   uint8_t attr;
   uint8_t rank;  // "." 0, ".." 1, every other name 2
+  uint32_t dos_off;
+  uint16_t dos_len;
+  bool twin;  // another entry has the same upper-case form
   uint32_t time;
   int32_t size;
+};
+
+// Counts the upper-case forms of a folder's names by their hashes, to find the names that
+// share one.
+class FormCounts {
+ public:
+  explicit FormCounts(size_t expected) : slots_(Capacity(expected)) {}
+  void Add(uint64_t hash) {
+    Slot& s = Find(hash);
+    s.hash = hash | 1;
+    if (s.count < 2) ++s.count;
+    if (++used_ * 2 > slots_.size()) Grow();
+  }
+  bool Shared(uint64_t hash) { return Find(hash).count > 1; }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;  // 0: empty; stored with its lowest bit set
+    uint8_t count = 0;
+  };
+  static size_t Capacity(size_t n) {
+    size_t c = 64;
+    while (c < n * 2) c *= 2;
+    return c;
+  }
+  Slot& Find(uint64_t hash) {
+    hash |= 1;
+    size_t i = hash & (slots_.size() - 1);
+    while (slots_[i].hash != 0 && slots_[i].hash != hash) i = (i + 1) & (slots_.size() - 1);
+    return slots_[i];
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.hash != 0) Find(s.hash) = s;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
 
 }  // namespace
@@ -155,6 +197,7 @@ int ForEachFile(const std::string& pattern, uint8_t attrs,
 
   std::string pool;
   std::vector<Match> matches;
+  FormCounts forms(256);
   while (!label_only && !mask.empty()) {
     errno = 0;
     const dirent* e = readdir(d);
@@ -162,22 +205,40 @@ int ForEachFile(const std::string& pattern, uint8_t attrs,
     const std::string_view name = e->d_name;
     const bool dot = name == "." || name == "..";
     if (dot && (at_root || !(attrs & kDirectory))) continue;
-    if (!WildMatch(mask, name)) continue;
-    if (!dot && name[0] == '.' && !(attrs & kHidden)) continue;
+    // Names are matched in their DOS form.
+    const size_t dos_off = pool.size();
+    AppendDosName(name, &pool);
+    const std::string_view dos = std::string_view(pool).substr(dos_off);
+    if (!WildMatch(mask, dos)) {
+      pool.resize(dos_off);
+      continue;
+    }
+    // Every name that matches counts for the twins, listed or not.
+    if (!dot) forms.Add(FoldedHash(dos));
     struct stat st;
     // A broken link, a loop or an entry gone since readdir is skipped.
-    if (fstatat(fd, e->d_name, &st, 0) != 0) continue;
+    if ((!dot && name[0] == '.' && !(attrs & kHidden)) || fstatat(fd, e->d_name, &st, 0) != 0) {
+      pool.resize(dos_off);
+      continue;
+    }
     const uint8_t attr = dot ? kDirectory : Attributes(name, st, write_check.Writable(st));
-    if (attr & (kHidden | kSystem | kDirectory) & ~attrs) continue;
-    matches.push_back(Match{uint32_t(pool.size()), uint16_t(name.size()), attr,
+    if (attr & (kHidden | kSystem | kDirectory) & ~attrs) {
+      pool.resize(dos_off);
+      continue;
+    }
+    const uint16_t dos_len = uint16_t(dos.size());
+    const uint32_t name_off = uint32_t(pool.size());
+    pool.append(name);
+    matches.push_back(Match{name_off, uint16_t(name.size()), attr,
                             uint8_t(name == "." ? 0
                                     : dot       ? 1
                                                 : 2),
-                            PackTime(st.st_mtime), DosSize(st)});
-    pool.append(name);
+                            uint32_t(dos_off), dos_len, false, PackTime(st.st_mtime), DosSize(st)});
   }
   closedir(d);
   if (matches.empty()) return kNoMoreFiles;
+  for (Match& m : matches)
+    m.twin = m.rank == 2 && forms.Shared(FoldedHash({pool.data() + m.dos_off, m.dos_len}));
 
   const char* names = pool.data();
   std::sort(matches.begin(), matches.end(), [names](const Match& a, const Match& b) {
@@ -187,9 +248,9 @@ int ForEachFile(const std::string& pattern, uint8_t attrs,
   });
   SearchRec rec;
   for (const Match& m : matches) {
-    rec.name.assign(names + m.name_off, m.name_len);
-    for (char& c : rec.name)
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    rec.name.assign(names + m.dos_off, m.dos_len);
+    if (!m.twin)
+      for (char& c : rec.name) c = Upper(c);
     rec.attr = m.attr;
     rec.time = m.time;
     rec.size = m.size;

@@ -118,7 +118,9 @@ bool Exists(const std::string& name);
 // ---- Directory search ---------------------------------------------------------------------
 
 struct SearchRec {
-  std::string name;   // upper-cased host name, never cut
+  // The host name in DOS form (code page 437 where it has one), upper-cased unless another
+  // entry of the folder has the same upper-case form; never cut.
+  std::string name;
   uint8_t attr = 0;   // attribute bits
   uint32_t time = 0;  // packed DOS date (high word) and time (low word)
   int32_t size = 0;   // bytes, at most 2147483647

@@ -14,6 +14,9 @@ struct Drive {
   bool mapped = false;
   std::string root;              // host folder, no trailing "/" except for "/" itself
   std::vector<std::string> cwd;  // host names below the root
+  // The DOS form of cwd as last worked out, and the cwd it was worked out for.
+  std::string cwd_form;
+  std::vector<std::string> cwd_form_of;
 };
 
 Drive& DriveOf(char letter);  // 'A'..'Z', any case; a dummy unmapped drive otherwise
@@ -43,9 +46,24 @@ uint8_t Attributes(std::string_view name, const struct stat& st, bool writable);
 uint32_t PackTime(time_t mtime);
 int32_t DosSize(const struct stat& st);
 
-// The entry of host folder `dir` whose name equals `name` without regard to case (the first
-// in byte order when several do).
+// Host names in DOS form: a UTF-8 name whose every character has a code page 437 form is
+// that form; any other name keeps its raw bytes. Letter case is kept.
+std::string DosName(std::string_view host);
+void AppendDosName(std::string_view host, std::string* out);
+// The host spelling of a DOS name: its characters above 127 as UTF-8.
+std::string HostSpelling(std::string_view dos_name);
+char Upper(char c);  // a-z to A-Z
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+uint64_t FoldedHash(std::string_view s);  // the same for names equal without regard to case
+
+// The entry of host folder `dir` whose DOS form equals the DOS name `name` without regard to
+// case: one spelled exactly so first, else the first in byte order.
 bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);
+// True when another entry of host folder `dir` has the upper-case DOS form of `host_name`.
+bool HasCaseTwin(const std::string& dir, std::string_view host_name);
+// The name a search or a directory reports: upper-cased, or as the host spells it when
+// another entry of its folder has the same upper-case form.
+std::string ReportedName(std::string_view dos_name, bool twin);
 
 // The longest path a DOS name may have here.
 constexpr size_t kMaxPath = 255;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -22,10 +23,6 @@ namespace {
 
 std::array<Drive, 26> drives;
 char current_letter = 'C';
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
 
 // Splits a host path into its names, resolving "." and ".." on the text.
 std::vector<std::string> HostParts(std::string_view path) {
@@ -77,12 +74,19 @@ char DriveHolding(const std::vector<std::string>& parts, size_t* depth) {
   return best;
 }
 
-// Finds `name` among the entries of `dir`: the exact name first, else the first entry in byte
-// order that equals it without regard to case.
+// Finds `name` among the entries of `dir`: the name spelled exactly so (as given, or with its
+// code page 437 characters in UTF-8) first, else the entry whose DOS form equals it without
+// regard to case.
 bool MatchEntry(const std::string& dir, const std::string& name, std::string* found) {
   struct stat st;
   if (fstatat(AT_FDCWD, JoinHost(dir, {name}).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *found = name;
+    return true;
+  }
+  const std::string spelled = HostSpelling(name);
+  if (spelled != name &&
+      fstatat(AT_FDCWD, JoinHost(dir, {spelled}).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    *found = spelled;
     return true;
   }
   return FindIgnoringCase(dir, name, found);
@@ -132,12 +136,17 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& pa
 }
 
 std::string DosForm(char drive, const std::vector<std::string>& parts) {
-  std::string dos{drive, ':', '\\'};
+  std::string dos{Upper(drive), ':', '\\'};
+  std::string host = DriveOf(drive).root;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) dos += '\\';
-    dos += parts[i];
+    const std::string name = DosName(parts[i]);
+    // Only a name with small letters can differ from its upper-case twin.
+    const bool small = name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+    dos += ReportedName(name, small && HasCaseTwin(host, parts[i]));
+    host = JoinHost(host, {parts[i]});
   }
-  return UpCase(dos);
+  return dos;
 }
 
 int Resolve(std::string_view dos_path, Resolved* out) {
@@ -246,9 +255,13 @@ std::string CurrentDir() {
 }
 
 std::string CurrentDirOf(char letter) {
-  const Drive& drive = DriveOf(letter);
+  Drive& drive = DriveOf(letter);
   if (!drive.mapped) return "";
-  return DosForm(Upper(letter), drive.cwd);
+  if (drive.cwd_form.empty() || drive.cwd_form_of != drive.cwd) {
+    drive.cwd_form = DosForm(Upper(letter), drive.cwd);
+    drive.cwd_form_of = drive.cwd;
+  }
+  return drive.cwd_form;
 }
 
 int ChangeDir(const std::string& path) {
@@ -285,8 +298,16 @@ int ResolvePath(const std::string& dos_path, std::string* host_path) {
 std::string FullPath(const std::string& dos_path) {
   std::string_view rest;
   const char letter = SplitDrive(dos_path, &rest);
+  // The current directory's names as the drive reports them, then the typed ones upper-cased.
   std::vector<std::string> parts;
-  if (rest.empty() || !IsSeparator(rest[0])) parts = DriveOf(letter).cwd;
+  const std::string cwd = CurrentDirOf(letter);
+  if ((rest.empty() || !IsSeparator(rest[0])) && cwd.size() > 3) {
+    for (size_t i = 3; i <= cwd.size();) {
+      const size_t j = std::min(cwd.find('\\', i), cwd.size());
+      parts.push_back(cwd.substr(i, j - i));
+      i = j + 1;
+    }
+  }
   size_t i = 0;
   while (i < rest.size()) {
     size_t j = i;
@@ -298,9 +319,10 @@ std::string FullPath(const std::string& dos_path) {
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    parts.push_back(part);
+    parts.push_back(UpCase(part));
   }
-  std::string full = DosForm(letter, parts);
+  std::string full{Upper(letter), ':', '\\'};
+  for (size_t k = 0; k < parts.size(); ++k) full += (k ? "\\" : "") + parts[k];
   if (full.size() > 79) full.resize(79);
   return full;
 }

@@ -1,4 +1,4 @@
-// Finds a host entry by name without regard to case. Resolving every tagged file of a large
+// Finds a host entry by its DOS name without regard to case. Resolving every tagged file of a large
 // folder would otherwise read the whole folder once per name, so the folders last scanned
 // are kept as tables of case-folded names, valid while the folder's change time stays.
 #include <dirent.h>
@@ -17,37 +17,22 @@
 namespace dos::internal {
 namespace {
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-uint64_t FoldedHash(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the upper-cased bytes
-  for (char c : s) h = (h ^ uint8_t(Upper(c))) * 1099511628211ull;
-  return h;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
 struct FolderTable {
   std::string dir;
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
-  std::string pool;  // names, each ended by '\0'
+  std::string pool;  // host names, each ended by '\0'
+  std::string dos;   // their DOS forms, one after the other
   struct Row {
-    uint64_t hash;
-    uint32_t offset;
-    uint32_t length;
+    uint64_t hash;  // of the upper-cased DOS form
+    uint32_t offset, length;
+    uint32_t dos_offset, dos_length;
   };
   std::vector<Row> rows;  // sorted by hash
 
   std::string_view Name(const Row& r) const { return {pool.data() + r.offset, r.length}; }
+  std::string_view Dos(const Row& r) const { return {dos.data() + r.dos_offset, r.dos_length}; }
 };
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -66,11 +51,16 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   t->mtime = st.st_mtim;
   t->ctime = st.st_ctim;
   t->pool.clear();
+  t->dos.clear();
   t->rows.clear();
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    t->rows.push_back({FoldedHash(name), uint32_t(t->pool.size()), uint32_t(name.size())});
+    const size_t dos_offset = t->dos.size();
+    AppendDosName(name, &t->dos);
+    const std::string_view dos = std::string_view(t->dos).substr(dos_offset);
+    t->rows.push_back({FoldedHash(dos), uint32_t(t->pool.size()), uint32_t(name.size()),
+                       uint32_t(dos_offset), uint32_t(dos.size())});
     t->pool.append(name);
     t->pool.push_back('\0');
   }
@@ -80,11 +70,11 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   return true;
 }
 
-}  // namespace
-
-bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
+// The table of host folder `dir`, read again when the folder changed; null when it cannot be
+// read.
+const FolderTable* TableOf(const std::string& dir) {
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return false;
+  if (stat(dir.c_str(), &st) != 0) return nullptr;
   auto it = std::find_if(tables.begin(), tables.end(),
                          [&](const FolderTable& t) { return t.dir == dir; });
   if (it != tables.end() &&
@@ -95,26 +85,52 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
   }
   if (it == tables.end()) {
     FolderTable t;
-    if (!Load(dir, st, &t)) return false;
+    if (!Load(dir, st, &t)) return nullptr;
     tables.push_front(std::move(t));
     if (tables.size() > kFolders) tables.pop_back();
   } else if (it != tables.begin()) {
     tables.splice(tables.begin(), tables, it);
   }
-  const FolderTable& t = tables.front();
-  uint64_t h = FoldedHash(name);
+  return &tables.front();
+}
+
+// Calls `each` with every row whose DOS form equals `dos_name` without regard to case.
+template <typename Each>
+void ForEachFolded(const FolderTable& t, std::string_view dos_name, Each each) {
+  const uint64_t h = FoldedHash(dos_name);
   auto lo = std::lower_bound(t.rows.begin(), t.rows.end(), h,
                              [](const FolderTable::Row& r, uint64_t v) { return r.hash < v; });
-  bool any = false;
+  for (; lo != t.rows.end() && lo->hash == h; ++lo)
+    if (SameIgnoringCase(t.Dos(*lo), dos_name)) each(*lo);
+}
+
+}  // namespace
+
+bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
+  const FolderTable* t = TableOf(dir);
+  if (!t) return false;
+  bool any = false, exact = false;
   std::string_view best;
-  for (; lo != t.rows.end() && lo->hash == h; ++lo) {
-    std::string_view entry = t.Name(*lo);
-    if (!SameIgnoringCase(entry, name)) continue;
-    if (!any || entry < best) best = entry;  // the first in byte order wins
+  ForEachFolded(*t, name, [&](const FolderTable::Row& r) {
+    const std::string_view entry = t->Name(r);
+    const bool same = t->Dos(r) == name;
+    // A spelling that is exactly the DOS name wins; otherwise the first in byte order.
+    if (!any || (same && !exact) || (same == exact && entry < best)) {
+      best = entry;
+      exact = same;
+    }
     any = true;
-  }
+  });
   if (any) *found = std::string(best);
   return any;
+}
+
+bool HasCaseTwin(const std::string& dir, std::string_view host_name) {
+  const FolderTable* t = TableOf(dir);
+  if (!t) return false;
+  int same = 0;
+  ForEachFolded(*t, DosName(host_name), [&](const FolderTable::Row&) { ++same; });
+  return same > 1;
 }
 
 }  // namespace dos::internal

@@ -107,6 +107,58 @@ TEST_F(SearchTest, AttributesSelectEntries) {
     EXPECT_EQ(Search(c.pattern, c.attrs), c.names) << c.pattern << " attrs " << int(c.attrs);
 }
 
+// Names in DOS form: code page 437 for UTF-8 names that have one, raw bytes otherwise; twins
+// in letter case keep the host's spelling, so each one is found again.
+TEST_F(SearchTest, NamesAreSeenInTheirDosForm) {
+  drives_.MakeDir("N\\Games");
+  drives_.MakeFile("N\\games", "4444");
+  drives_.MakeFile("N\\upper.zip", "1");
+  drives_.MakeFile("N\\UPPER.ZIP", "22");
+  drives_.MakeFile("N\\caf\xC3\xA9.zip", "333");
+  drives_.MakeFile("N\\Mixed.Txt");
+  drives_.MakeFile("N\\\xE6\x97\xA5.txt");  // a character code page 437 lacks
+  drives_.MakeFile("N\\bad\xFF.txt");       // not UTF-8
+  struct TestCase {
+    const char* pattern;
+    uint8_t attrs;
+    const char* names;
+  } cases[] = {
+      {"C:\\N\\*.*", 0,
+       "MIXED.TXT UPPER.ZIP BAD\xFF.TXT CAF\x82.ZIP games upper.zip \xE6\x97\xA5.TXT"},
+      {"C:\\N\\*.*", dos::kDirectory,
+       ". .. Games MIXED.TXT UPPER.ZIP BAD\xFF.TXT CAF\x82.ZIP games upper.zip \xE6\x97\xA5.TXT"},
+      {"C:\\N\\caf\x82.*", 0, "CAF\x82.ZIP"},
+      {"C:\\N\\*\x82*", 0, "CAF\x82.ZIP"},
+      {"C:\\N\\*\xC3\xA9*", 0, "error 18"},
+  };
+  for (const TestCase& c : cases)
+    EXPECT_EQ(Search(c.pattern, c.attrs), c.names) << c.pattern << " attrs " << int(c.attrs);
+
+  struct Found {
+    const char* path;
+    int32_t size;  // -1: a directory
+  } found[] = {
+      {"C:\\N\\upper.zip", 1},   {"C:\\N\\UPPER.ZIP", 2},
+      {"C:\\N\\CAF\x82.ZIP", 3}, {"c:\\n\\caf\x82.zip", 3},
+      {"C:\\N\\games", 4},       {"C:\\N\\Games", -1},
+      {"C:\\N\\BAD\xFF.TXT", 0}, {"C:\\N\\\xE6\x97\xA5.TXT", 0},
+  };
+  for (const Found& f : found) {
+    int32_t size = 0;
+    uint8_t attr = 0;
+    ASSERT_EQ(dos::GetFileAttr(f.path, &attr), 0) << f.path;
+    if (f.size < 0) {
+      EXPECT_TRUE(attr & dos::kDirectory) << f.path;
+    } else {
+      EXPECT_EQ(dos::GetFileSize(f.path, &size), 0) << f.path;
+      EXPECT_EQ(size, f.size) << f.path;
+    }
+  }
+  drives_.ChangeDir("C:\\N\\Games");
+  EXPECT_EQ(dos::CurrentDir(), "C:\\N\\Games");
+  EXPECT_EQ(dos::FullPath("X.ZIP"), "C:\\N\\Games\\X.ZIP");
+}
+
 TEST_F(SearchTest, RelativePatternsUseTheDrivesDirectory) {
   drives_.ChangeDir("C:\\FILES");
   EXPECT_EQ(Search("*.ZIP", 0), "A.ZIP B.ZIP");

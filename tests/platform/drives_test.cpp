@@ -112,8 +112,8 @@ TEST_F(DrivesTest, BadDirectoriesLeaveTheCurrentOneAlone) {
     EXPECT_EQ(dos::ChangeDir(c.path), c.error) << c.path;
     EXPECT_EQ(dos::CurrentDir(), "C:\\UP") << c.path;
   }
-  EXPECT_EQ(dos::ChangeDir("C:\\MY FILES\\CAF\xC3\xA9"), 0);
-  EXPECT_EQ(dos::CurrentDir(), "C:\\MY FILES\\CAF\xC3\xA9");
+  EXPECT_EQ(dos::ChangeDir("C:\\MY FILES\\CAF\x82"), 0);
+  EXPECT_EQ(dos::CurrentDir(), "C:\\MY FILES\\CAF\x82");
 }
 
 TEST_F(DrivesTest, CurrentDriveDirectoryIsTheProcessWorkingFolder) {

@@ -112,11 +112,11 @@ TEST_F(FileOpsTest, NamesWithBlanksAndHighBytes) {
   std::vector<dos::SearchRec> found;
   ASSERT_EQ(dos::FindFiles("CAF*", 0, &found), 0);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].name, "CAF\xC3\xA9 MENU.TXT");
+  EXPECT_EQ(found[0].name, "CAF\x82 MENU.TXT");
   int32_t size = 0;
   EXPECT_EQ(dos::GetFileSize(found[0].name, &size), 0);
   EXPECT_EQ(size, 1);
-  EXPECT_EQ(dos::Erase("C:\\UP\\caf\xC3\xA9 MENU.TXT"), 0);
+  EXPECT_EQ(dos::Erase("C:\\UP\\caf\x82 MENU.TXT"), 0);
 }
 
 }  // namespace

@@ -198,8 +198,7 @@ TEST_F(EntriesTest, OddNamesAreKeptWhole) {
   MakeFile("ODD/a_rather_long_name.tar.gz");
   EntryList list = Read("C:\\ODD", "*.*");
   list.Sort(kSortName, kAscending);
-  EXPECT_EQ(Names(list),
-            (Names_{"..", "A_RATHER_LONG_NAME.TAR.GZ", "CAF\xC3\xA9.TXT", "MY FILE.ZIP"}));
+  EXPECT_EQ(Names(list), (Names_{"..", "A_RATHER_LONG_NAME.TAR.GZ", "CAF\x82.TXT", "MY FILE.ZIP"}));
   EXPECT_EQ(list.EntryPath(4), "C:\\ODD\\MY FILE.ZIP");
 }
 
