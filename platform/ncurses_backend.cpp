@@ -98,6 +98,7 @@ class NcursesBackend : public Backend {
   void Flush() override;
 
   Input WaitInput(int timeout_ms) override;
+  bool Gone() override;
 
   void Bell() override {
     if (open_) beep();
@@ -122,6 +123,7 @@ class NcursesBackend : public Backend {
   void Out(const std::string& bytes);
   void MouseReports(bool on);
   void TakeBackTerminal();
+  void StopAndComeBack();
   Input HandleSignals(bool* handled);
 
   CellWriter writer_;
@@ -369,6 +371,12 @@ Input NcursesBackend::HandleSignals(bool* handled) {
     return in;
   }
   if (suspended_) return in;
+  if (f.stop) {
+    StopAndComeBack();
+    *handled = true;
+    in.resized = true;
+    return in;
+  }
   if (f.resumed) {
     // Whoever stopped us may have changed the terminal's modes and contents.
     TakeBackTerminal();
@@ -382,6 +390,13 @@ Input NcursesBackend::HandleSignals(bool* handled) {
     *handled = true;
   }
   return in;
+}
+
+bool NcursesBackend::Gone() {
+  if (!open_ || gone_ || EndingSignal() != 0) return true;
+  pollfd fd = {in_fd_, POLLIN, 0};
+  if (poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) gone_ = true;
+  return gone_;
 }
 
 Input NcursesBackend::WaitInput(int timeout_ms) {
@@ -462,6 +477,28 @@ void NcursesBackend::TakeBackTerminal() {
   shown_shape_ = -1;
   mouse_on_ = false;
   MouseReports(true);
+}
+
+// Ctrl-Z or SIGTSTP: the shell gets its terminal back as it was (normal screen, no mouse
+// reports, cooked mode) while the program is stopped; once continued it takes the terminal
+// again and repaints.
+void NcursesBackend::StopAndComeBack() {
+  MouseReports(false);
+  std::string s = Styles().sgr0 + Styles().op;
+  const std::string csr = Capability("csr");
+  if (!csr.empty()) s += tiparm(csr.c_str(), 0, LINES - 1);
+  s += Capability("rmcup") + Capability("cnorm") + Capability("Se");
+  shown_shape_ = -1;
+  Out(s);
+  reset_shell_mode();
+  StopHere();
+  DrainSignalPipe();
+  const SignalFlags f = TakeSignalFlags();
+  if (f.gone) gone_ = true;
+  TakeBackTerminal();
+  CheckSize();
+  if (!too_small_) ClearScreen();
+  Flush();
 }
 
 void NcursesBackend::Resume() {

@@ -12,9 +12,10 @@ namespace term {
 
 namespace {
 
-volatile sig_atomic_t g_gone = 0;
+volatile sig_atomic_t g_gone = 0;  // the signal that ends the program, 0 while none came
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_stop = 0;
 int g_pipe[2] = {-1, -1};
 
 void Wake() {
@@ -30,10 +31,16 @@ void OnSignal(int sig) {
     g_resized = 1;
   else if (sig == SIGCONT)
     g_resumed = 1;
-  else
-    g_gone = 1;
+  else if (sig == SIGTSTP)
+    g_stop = 1;
+  else if (g_gone == 0)
+    g_gone = sig;
   Wake();
 }
+
+// Hang-up, TERM, INT and QUIT end the program with the terminal given back; TSTP gives it
+// back before the program stops.
+constexpr int kHandled[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 
 void Install(int sig) {
   struct sigaction sa {};
@@ -55,7 +62,7 @@ int InstallTerminalSignals() {
         fcntl(fd, F_SETFD, FD_CLOEXEC);
       }
     }
-    for (int sig : {SIGHUP, SIGTERM, SIGWINCH, SIGCONT}) Install(sig);
+    for (int sig : kHandled) Install(sig);
   }
   return g_pipe[0];
 }
@@ -65,9 +72,25 @@ SignalFlags TakeSignalFlags() {
   f.gone = g_gone != 0;
   f.resized = g_resized != 0;
   f.resumed = g_resumed != 0;
+  f.stop = g_stop != 0;
   g_resized = 0;
   g_resumed = 0;
+  g_stop = 0;
   return f;
+}
+
+int SignalWakeFd() {
+  return g_pipe[0];
+}
+
+int EndingSignal() {
+  return g_gone;
+}
+
+void StopHere() {
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until someone continues the program
+  Install(SIGTSTP);
 }
 
 void DrainSignalPipe() {

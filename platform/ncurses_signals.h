@@ -4,9 +4,10 @@
 namespace term {
 
 struct SignalFlags {
-  bool gone = false;     // SIGHUP or SIGTERM
+  bool gone = false;     // SIGHUP, SIGTERM, SIGINT or SIGQUIT
   bool resized = false;  // SIGWINCH
   bool resumed = false;  // SIGCONT: someone stopped and continued us
+  bool stop = false;     // SIGTSTP: give the terminal back, then stop
 };
 
 // Installs the handlers (once) and returns the descriptor that becomes readable when one
@@ -16,5 +17,11 @@ int InstallTerminalSignals();
 SignalFlags TakeSignalFlags();
 // Empties the wake-up pipe.
 void DrainSignalPipe();
+// The descriptor InstallTerminalSignals returned, -1 before it ran.
+int SignalWakeFd();
+// The signal that asked the program to end, 0 while none did.
+int EndingSignal();
+// Stops the program as SIGTSTP does by default; returns once it is continued.
+void StopHere();
 
 }  // namespace term

@@ -1,15 +1,21 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/ncurses_signals.h"
 
 extern char** environ;
 
@@ -25,25 +31,95 @@ std::string RenderTail(const Command& command, bool cut) {
   return tail;
 }
 
-// SIGINT and SIGQUIT belong to the child while it runs; the parent ignores them.
+// SIGINT and SIGQUIT belong to the child while it runs; the parent ignores them. Ctrl-Z stops
+// parent and child together, as it would without the program's own handler.
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts() {
-    struct sigaction ignore {};
+    struct sigaction ignore {
+    }, fallback{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
     sigaction(SIGINT, &ignore, &old_int_);
     sigaction(SIGQUIT, &ignore, &old_quit_);
+    sigaction(SIGTSTP, &fallback, &old_tstp_);
   }
   ~IgnoreInterrupts() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
+    sigaction(SIGTSTP, &old_tstp_, nullptr);
   }
 
  private:
   struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
+  struct sigaction old_tstp_ {};
 };
+
+uint64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+
+// A child that has not ended this long after the hang-up or TERM passed on to it is killed.
+constexpr int kGraceMs = 3000;
+
+// Waits for the child. A hang-up or TERM (INT, QUIT) meanwhile is passed on to it, to the
+// whole process group when the program leads its own; `*ending` is then that signal.
+int WaitForChild(pid_t pid, int* ending) {
+  *ending = 0;
+  const int wake = term::SignalWakeFd();
+  const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+  uint64_t deadline = 0;
+  for (;;) {
+    int status = 0;
+    const pid_t waited = waitpid(pid, &status, WNOHANG);
+    if (waited == pid) {
+      if (pidfd >= 0) close(pidfd);
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    if (waited < 0 && errno != EINTR) break;
+    const int sig = term::EndingSignal();
+    if (sig != 0 && *ending == 0) {
+      *ending = sig;
+      if (getpgrp() == getpid())
+        killpg(0, sig);
+      else
+        kill(pid, sig);
+      deadline = NowMs() + kGraceMs;
+    }
+    int wait_ms = -1;
+    if (*ending != 0) {
+      const uint64_t now = NowMs();
+      if (now >= deadline) {
+        kill(pid, SIGKILL);
+        deadline = now + kGraceMs;
+      }
+      wait_ms = int(deadline - now);
+    }
+    if (pidfd >= 0) {
+      // Sleeps until the child ends or a signal arrives.
+      pollfd fds[2] = {{pidfd, POLLIN, 0}, {wake, POLLIN, 0}};
+      poll(fds, wake >= 0 ? 2 : 1, wait_ms);
+      if (fds[1].revents & POLLIN) term::DrainSignalPipe();
+    } else {
+      // No pidfd: a blocking wait, which a signal interrupts.
+      if (*ending != 0) {
+        const timespec step{0, 50 * 1000000};
+        nanosleep(&step, nullptr);
+      } else if (waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+      }
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  return -1;
+}
 
 // The host path of a program given as a DOS path; empty when it cannot be resolved.
 std::string HostProgram(const std::string& dos_path) {
@@ -134,25 +210,21 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
 
   if (screen_.suspend) screen_.suspend();
   int result = -1;
+  int ending = 0;
   {
     IgnoreInterrupts guard;
     pid_t pid = 0;
     const bool bare = argv[0].find('/') == std::string::npos;
     const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
                         : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    if (rc == 0) {
-      int status = 0;
-      pid_t waited;
-      do {
-        waited = waitpid(pid, &status, 0);
-      } while (waited < 0 && errno == EINTR);
-      if (waited == pid) {
-        if (WIFEXITED(status))
-          result = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-          result = 128 + WTERMSIG(status);
-      }
-    }
+    if (rc == 0) result = WaitForChild(pid, &ending);
+  }
+  if (ending != 0) {
+    // The terminal has gone or the program was told to end: the child has ended too.
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    RestoreTerminal();
+    exit(1);
   }
   if (screen_.resume) screen_.resume();
 

@@ -41,6 +41,9 @@ class Backend {
   // Waits for input at most `timeout_ms` (negative: no limit) and returns what arrived.
   // Never spins.
   virtual Input WaitInput(int timeout_ms) = 0;
+  // True once the terminal has gone (hang-up, end of input, a signal that ends the program),
+  // without waiting: input that arrived before must then not be acted on.
+  virtual bool Gone() = 0;
 
   virtual void Bell() = 0;
   virtual bool HasMouse() const = 0;
@@ -72,6 +75,7 @@ class MemoryBackend : public Backend {
   void PlaceCursor(int col, int row, CursorShape shape) override;
   void Flush() override { ++flushes_; }
   Input WaitInput(int timeout_ms) override;
+  bool Gone() override { return gone_after_input_ && pending_.empty(); }
   void Bell() override { ++bells_; }
   bool HasMouse() const override { return mouse_; }
   bool HasColour() const override { return colour_; }

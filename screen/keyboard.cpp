@@ -47,7 +47,16 @@ bool KeyQueued() {
   return !events.empty();
 }
 
+// Never go on with a terminal that has gone: give it back and end, whatever is still queued.
+void EndIfGone(bool gone) {
+  if (!gone && (S().backend == nullptr || !S().backend->Gone())) return;
+  dos::RestoreTerminal();
+  EndScreen();
+  std::exit(1);
+}
+
 term::KeyEvent TakeKey() {
+  EndIfGone(false);
   term::KeyEvent key = events.front().key;
   events.pop_front();
   return key;
@@ -73,12 +82,7 @@ void Pump(int timeout_ms) {
   int esc_ms = decoder.MsUntilDeadline(s.clock->MonotonicMs());
   if (esc_ms >= 0 && (timeout_ms < 0 || esc_ms < timeout_ms)) timeout_ms = esc_ms;
   term::Input in = s.backend->WaitInput(timeout_ms);
-  if (in.gone) {
-    // Never go on with a terminal that has gone: give it back and end.
-    dos::RestoreTerminal();
-    EndScreen();
-    std::exit(1);
-  }
+  EndIfGone(in.gone);
   uint64_t now = s.clock->MonotonicMs();
   if (!in.bytes.empty()) decoder.Feed(in.bytes, now);
   decoder.Tick(now);
@@ -109,6 +113,7 @@ bool LastKeyExtended() {
 }
 
 bool KeyWaiting() {
+  EndIfGone(false);
   if (KeyQueued()) return true;
   Pump(0);
   return KeyQueued();
@@ -163,6 +168,7 @@ bool WaitEvent(term::InputEvent* event, int timeout_ms) {
   uint64_t end = s.clock->MonotonicMs() + (timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
     if (!events.empty()) {
+      EndIfGone(false);
       *event = events.front();
       events.pop_front();
       return true;

@@ -1,3 +1,6 @@
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/dos.h"
@@ -95,6 +98,30 @@ TEST_F(KeyboardTest, ReadKeyDirectUsesNoHooks) {
   EXPECT_EQ(ReadKeyDirect(), 139);
   EXPECT_EQ(ReadKeyDirect(), 'q');
   EXPECT_EQ(idle + keys, 0);
+}
+
+// Keys that arrived with the terminal's going away are not acted on: the program ends with
+// them still queued.
+TEST_F(KeyboardTest, NoQueuedKeyIsHandedOutOnceTheTerminalHasGone) {
+  char path[] = "/tmp/zv-keys.XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_EXIT(
+      {
+        Keys("a");
+        Keys("bc");
+        backend.PushGone();
+        for (;;) {
+          const char key = char(GetKey());
+          if (write(fd, &key, 1) != 1) break;
+        }
+      },
+      testing::ExitedWithCode(1), "");
+  char keys[8] = {};
+  EXPECT_EQ(pread(fd, keys, sizeof keys - 1, 0), 1);
+  EXPECT_STREQ(keys, "a");
+  close(fd);
+  unlink(path);
 }
 
 TEST_F(KeyboardTest, KeyWaitingDoesNotTakeTheKey) {
