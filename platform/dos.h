@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,27 @@ int RenameFile(const std::string& from, const std::string& to);
 // half of one); `from` takes the mode and owner of `to` first. 5 when `to` is a link or its
 // mode or owner cannot be kept.
 int ReplaceFile(const std::string& from, const std::string& to);
+
+// One folder read once, for looking up many of its entries by the names its directory search
+// reported: F10 over thousands of tagged files reads the folder once instead of resolving
+// every path.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // Reads the folder a DOS path names. Returns a DOS error.
+  int Open(const std::string& dos_dir);
+  // Whether the entry's attributes are exactly 16, a directory and no other bit. 2 when the
+  // folder has no such entry (any more), another DOS error when it cannot be read.
+  int PlainDirectory(std::string_view name, bool* plain) const;
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> table_;
+};
 
 // "A name exists when a directory search for it with all attributes finds an entry": a
 // directory counts, a pattern counts when it matches something.

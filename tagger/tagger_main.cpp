@@ -1,5 +1,9 @@
 #include "tagger/tagger_main.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "config/config.h"
 #include "screen/event_source.h"
 #include "screen/screen.h"
@@ -167,14 +171,24 @@ void RunTagList() {
   if (list.LastKey() != toolkit::kEsc) {
     const int32_t n = list.EntryCount();
     ClearScreen();
+    // Each folder the entries came from is read once; its entries are looked up in it.
+    std::map<std::string, std::unique_ptr<dos::Folder>> folders;
     for (int32_t i = 1; i <= n; ++i) {
       if (!list.IsTagged(i) || list.IsPlaceholder(i)) continue;
       const std::string path = list.EntryPath(i);
       // A name with a line break cannot be one line of the list.
       if (HasLineBreak(path)) continue;
-      uint8_t attr = 0;
-      if (dos::GetFileAttr(path, &attr) != dos::kOk) continue;  // gone meanwhile
-      if (attr == dos::kDirectory) continue;
+      const size_t cut = path.find_last_of(":\\");
+      const std::string dir = path.substr(0, cut + 1);
+      std::unique_ptr<dos::Folder>& folder = folders[dir];
+      if (!folder) {
+        folder = std::make_unique<dos::Folder>();
+        folder->Open(dir);
+      }
+      bool plain = false;
+      if (folder->PlainDirectory(std::string_view(path).substr(cut + 1), &plain) != dos::kOk)
+        continue;  // gone meanwhile
+      if (plain) continue;
       WriteOrStop(SendList.WriteLine(path));
     }
   }

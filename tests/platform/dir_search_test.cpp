@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +158,36 @@ TEST_F(SearchTest, NamesAreSeenInTheirDosForm) {
   drives_.ChangeDir("C:\\N\\Games");
   EXPECT_EQ(dos::CurrentDir(), "C:\\N\\Games");
   EXPECT_EQ(dos::FullPath("X.ZIP"), "C:\\N\\Games\\X.ZIP");
+}
+
+TEST_F(SearchTest, AFolderReadOnceFindsItsEntriesByTheirReportedNames) {
+  drives_.MakeDir("N\\Games");
+  drives_.MakeDir("N\\.cache");
+  drives_.MakeFile("N\\games");
+  drives_.MakeFile("N\\caf\xC3\xA9.zip");
+  drives_.MakeFile("N\\gone.zip");
+  ASSERT_EQ(symlink("Games", drives_.Host("N\\to-games").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", drives_.Host("N\\broken").c_str()), 0);
+  dos::Folder folder;
+  ASSERT_EQ(folder.Open("C:\\N\\"), 0);
+  std::filesystem::remove(drives_.Host("N\\gone.zip"));  // read, then gone: still listed
+  struct TestCase {
+    const char* name;
+    int error;
+    bool plain;
+  } cases[] = {
+      {"..", 0, true},        {"Games", 0, true},        {"games", 0, false},
+      {"GAMES", 0, true},     {"CAF\x82.ZIP", 0, false}, {".CACHE", 0, false},
+      {"TO-GAMES", 0, true},  {"BROKEN", 2, false},      {"NONE.ZIP", 2, false},
+      {"GONE.ZIP", 0, false},
+  };
+  for (const TestCase& c : cases) {
+    bool plain = !c.plain;
+    EXPECT_EQ(folder.PlainDirectory(c.name, &plain), c.error) << c.name;
+    EXPECT_EQ(plain, c.plain) << c.name;
+  }
+  dos::Folder missing;
+  EXPECT_EQ(missing.Open("C:\\NONE\\"), 3);
 }
 
 TEST_F(SearchTest, RelativePatternsUseTheDrivesDirectory) {

@@ -266,6 +266,25 @@ TEST_F(TaggerMainTest, TaggedDirectoriesAndVanishedFilesAreNeverWritten) {
   EXPECT_EQ(SendList(), "C:\\FILES\\A.EXE\r\nC:\\FILES\\B.ZIP\r\n");
 }
 
+TEST_F(TaggerMainTest, TwinsAndCodePage437NamesAreEachWrittenAsTheirOwnFile) {
+  WriteConfig(1, "C:\\N");
+  MakeFile("N/upper.zip", "1");
+  MakeFile("N/UPPER.ZIP", "22");
+  MakeFile("N/caf\xC3\xA9.zip", "333");
+  MakeDir("N/Sub");
+  RunTagger(key::kAltT + key::kF10);
+  EXPECT_EQ(SendList(), "C:\\N\\CAF\x82.ZIP\r\nC:\\N\\UPPER.ZIP\r\nC:\\N\\upper.zip\r\n");
+  struct TestCase {
+    const char* line;
+    int32_t size;
+  } cases[] = {{"C:\\N\\CAF\x82.ZIP", 3}, {"C:\\N\\UPPER.ZIP", 2}, {"C:\\N\\upper.zip", 1}};
+  for (const TestCase& c : cases) {
+    int32_t size = 0;
+    EXPECT_EQ(dos::GetFileSize(c.line, &size), 0) << c.line;
+    EXPECT_EQ(size, c.size) << c.line;
+  }
+}
+
 TEST_F(TaggerMainTest, ANameWithALineBreakIsNeverWritten) {
   WriteConfig(1, "C:\\FILES");
   MakeFile("FILES/BAD\nNAME.ZIP");
