@@ -189,6 +189,8 @@ class TextFile {
 
   // ReadLn into a string: the line (at most 255 characters), then past its line end.
   std::string ReadLine();
+  // The same with another limit; SIZE_MAX reads a line whole (to copy a file unchanged).
+  std::string ReadLine(size_t max);
   // Read of an integer: skip characters up to 32 (line ends too), an optional sign or "$"
   // for hex, digits; the first other character stops it. When the first character after the
   // skipped ones is no digit, the result is 0 and that character is consumed. Then the rest
@@ -196,6 +198,9 @@ class TextFile {
   // above $FFFF gives 0; $8000..$FFFF wrap to negative numbers.
   int16_t ReadNumberLine();
   bool Eof();
+  // Reading ends, as at the end of the file, once `bytes` more bytes have been read from it;
+  // a viewer that shows a few lines never reads a huge file whole.
+  void LimitRead(size_t bytes) { read_left_ = bytes; }
 
   int Write(std::string_view text);
   int WriteLine(std::string_view text);  // text + CR LF
@@ -219,6 +224,7 @@ class TextFile {
   int error_ = 0;
   std::string buf_;
   size_t pos_ = 0;
+  size_t read_left_ = SIZE_MAX;
 };
 
 // ---- Checked operations -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,7 @@ void TextFile::Reset(bool writing) {
   append_from_ = -1;
   end_mark_ = false;
   open_line_ = false;
+  read_left_ = SIZE_MAX;
 }
 
 int TextFile::OpenRead(const std::string& path) {
@@ -156,12 +158,14 @@ int TextFile::WriteLine(std::string_view text) {
 }
 
 int TextFile::Fill() {
-  buf_.resize(kChunk);
+  const size_t want = std::min(kChunk, read_left_);
+  buf_.resize(want);
   pos_ = 0;
   for (;;) {
-    const ssize_t n = read(fd_, buf_.data(), kChunk);
+    const ssize_t n = want == 0 ? 0 : read(fd_, buf_.data(), want);
     if (n >= 0) {
       buf_.resize(size_t(n));
+      read_left_ -= size_t(n);
       return int(n);
     }
     if (errno != EINTR) {
@@ -197,6 +201,10 @@ bool TextFile::Eof() {
 }
 
 std::string TextFile::ReadLine() {
+  return ReadLine(kMaxString);
+}
+
+std::string TextFile::ReadLine(size_t max) {
   std::string line;
   if (fd_ < 0) {
     error_ = kFileNotOpen;
@@ -212,8 +220,8 @@ std::string TextFile::ReadLine() {
       if (Peek() == '\n') Get();
       break;
     }
-    // A longer line is cut to 255 characters; the rest of it is skipped.
-    if (line.size() < kMaxString) line += char(c);
+    // A longer line is cut; the rest of it is skipped.
+    if (line.size() < max) line += char(c);
   }
   return line;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 
 namespace {
@@ -10,11 +11,8 @@ namespace {
 constexpr int kCaptionFg = 15, kCaptionBg = 3;
 constexpr int kTextFg = 15, kTextBg = 1;
 
-// Key codes the field acts on.
-constexpr int kEnter = 13, kBackspace = 8, kEsc = 27;
-constexpr int kPointerUp = 128, kPointerRight = 131, kRightButton = 132, kLeftButton = 133;
-constexpr int kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203, kRight = 205, kEnd = 207,
-              kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
+using namespace keycode;
+constexpr int kUp = Extended(scan::kUp), kDown = Extended(scan::kDown);
 
 class MultiLineField {
  public:

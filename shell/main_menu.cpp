@@ -45,10 +45,10 @@ void Quit() {
   QuitRequested = true;
 }
 void AddFileDescriptions() {
-  AddDescriptions(1);
+  DescriptionCommand(1);
 }
 void AddSdiDescriptions() {
-  AddDescriptions(0);
+  DescriptionCommand(0);
 }
 
 using MenuCommand = void (*)();
@@ -72,8 +72,8 @@ const HotKey kHotKeys[] = {
     {'f', AddFileDescriptions},
     {'S', AddSdiDescriptions},
     {'s', AddSdiDescriptions},
-    {'O', MakeDozDescriptions},
-    {'o', MakeDozDescriptions},
+    {'O', DozCommand},
+    {'o', DozCommand},
     {'C', StartHsConfig},
     {'c', StartHsConfig},
     {'H', RunConfigDialog},
@@ -95,7 +95,7 @@ const HotCell kHotCells[] = {
     {10, 5, StartTagger},          {10, 7, AddToSendList},
     {10, 9, EditSendList},         {10, 11, KillSendList},
     {10, 17, AddFileDescriptions}, {10, 19, AddSdiDescriptions},
-    {10, 21, MakeDozDescriptions}, {56, 6, Quit},
+    {10, 21, DozCommand},          {56, 6, Quit},
     {56, 8, RunDosShell},          {56, 10, StartTransfer},
     {54, 18, StartHsConfig},       {54, 20, RunConfigDialog},
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -53,6 +54,25 @@ void ReportNothingTagged();
 void LoadConfig();
 void RunConfigDialog();
 
-// ---- Description commands (built later; until then they do nothing visible) ---------------
-void AddDescriptions(int flag);  // 1 FILE_ID.DIZ, 0 DESC.SDI
-void MakeDozDescriptions();
+// ---- Description utilities ---------------------------------------------------------------
+extern std::vector<std::string> DizLines;  // 10 lines of at most 45 characters
+// The FILE_ID.DIZ page for a send-list entry; saves the text as DizSaveName on Yes. False
+// when the text was to be saved and could not be (nothing usable is left then).
+bool EditDizDescription(const std::string& entry);
+void ClearDizLines();
+// Writes DizLines up to and including the first empty one, at most 10; a DOS error.
+int SaveDizDescription();
+// F and S: 1 FILE_ID.DIZ, 0 DESC.SDI.
+void DescriptionCommand(int kind);
+extern std::string DozFileName;  // C:\BBS\97345.DOZ
+// O: a DOZ description file at the head of the send list, opened in the editor.
+void DozCommand();
+
+// The name part of a path without its extension, and the extension: the characters after
+// the last dot of the name part, at most 3; "." when the name ends in a bare dot, empty
+// when it has no dot.
+std::string BaseName(const std::string& path);
+std::string EntryExtension(const std::string& path);
+// `text` cut to `width` characters, its middle given up for "...", so that the start and
+// the end of a long path both stay readable.
+std::string FitText(const std::string& text, size_t width);

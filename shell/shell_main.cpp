@@ -41,6 +41,8 @@ void ResetShellState(const std::string& start_dir) {
   ReturnToMenu = false;
   RunTitle.clear();
   NothingTagged = false;
+  ClearDizLines();
+  DozFileName.clear();
 }
 
 int ShellMain() {

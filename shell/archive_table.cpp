@@ -1,0 +1,50 @@
+// The archivers that unpack an archive's description files into the work directory.
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "shell/description_pass.h"
+#include "shell/shell.h"
+
+namespace {
+
+// "Searched for an exact, case-sensitive match of EntryExt".
+const ArchiveRow kArchiveTable[] = {
+    {"ARJ", "ARJ.EXE", ArchiveRow::kInWorkDir},   {"ZIP", "PKUNZIP.EXE", ArchiveRow::kToWorkDir},
+    {"PAK", "PAK.EXE", ArchiveRow::kInWorkDir},   {"ARC", "PAK.EXE", ArchiveRow::kInWorkDir},
+    {"LZH", "LHARC.EXE", ArchiveRow::kInWorkDir}, {"ZOO", "ZOO.EXE", ArchiveRow::kInWorkDir},
+    {"EXE", "XTRACT.BAT", ArchiveRow::kNothing},
+};
+
+}  // namespace
+
+const ArchiveRow* FindArchiveRow(const std::string& ext) {
+  for (const ArchiveRow& row : kArchiveTable) {
+    if (ext == row.ext) return &row;
+  }
+  return nullptr;
+}
+
+void ExtractDescriptions(const ArchiveRow& row) {
+  dos::Command command;
+  command.program = row.extractor;
+  command.output_to_nul = true;
+  switch (row.run) {
+    case ArchiveRow::kNothing:
+      return;
+    case ArchiveRow::kToWorkDir:
+      // "/C PKUNZIP.EXE <entry> File_ID.DIZ DESC.SDI <work dir> >NUL"
+      command.args = {{Entry}, {"File_ID.DIZ"}, {"DESC.SDI"}, {WorkDir}};
+      dos::GetRunner().Run(command);
+      return;
+    case ArchiveRow::kInWorkDir:
+      // "/C ARJ.EXE e <entry> FILE_ID.DIZ  DESC.SDI >NUL", two blanks between the names.
+      command.args = {{"e"}, {Entry}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
+      // Unpacked anywhere else, the files could land on the user's own; so no work
+      // directory, no run.
+      if (dos::ChangeDir(WorkDir) != dos::kOk) return;
+      dos::GetRunner().Run(command);
+      dos::ChangeDir(StartDir);
+      return;
+  }
+}

@@ -1,0 +1,141 @@
+// F and S: walk the send list, look for each archive's description, show it or have a new
+// one written and put into the archive by ID.BAT.
+#include <string>
+
+#include "config/config.h"
+#include "platform/dos.h"
+#include "screen/screen.h"
+#include "shell/description_pass.h"
+#include "shell/shell.h"
+
+int DescKind = 1;
+std::string DescFileName;
+std::string WorkDir;
+std::string Entry;
+std::string EntryExt;
+
+namespace {
+
+// The two names an extractor leaves in the work directory.
+const std::string kExtractedDiz = "File_ID.DIZ";
+const std::string kExtractedSdi = "Desc.Sdi";
+// Case variants of one name that a search can find (file_id.diz beside FILE_ID.DIZ).
+constexpr int kMostVariants = 8;
+
+std::string InWorkDir(const std::string& name) {
+  return WorkDir + "\\" + name;
+}
+
+// Entered, or made when nothing of that name is there; errors are ignored.
+void MakeWorkDir() {
+  if (dos::ChangeDir(WorkDir) == dos::kOk) {
+    dos::ChangeDir(StartDir);
+  } else if (!dos::Exists(WorkDir)) {
+    dos::MakeDir(WorkDir);
+  }
+}
+
+// Erases what the last entry's extractor left; the name of what cannot be erased, or empty.
+std::string EmptyWorkDir() {
+  for (const std::string& name : {kExtractedDiz, kExtractedSdi}) {
+    const std::string path = InWorkDir(name);
+    for (int i = 0; i < kMostVariants && dos::Exists(path); ++i) {
+      if (dos::Erase(path) != dos::kOk) return path;
+    }
+    if (dos::Exists(path)) return path;
+  }
+  return "";
+}
+
+// "A description file counts as created when it exists and is larger than 10 bytes".
+bool DescriptionCreated(const std::string& file) {
+  int32_t size = 0;
+  return dos::GetFileSize(file, &size) == dos::kOk && size > 10;
+}
+
+// Kind 1, for an archive whose extractor was found and run.
+void DescribeWithDiz() {
+  const std::string extracted = InWorkDir(kExtractedDiz);
+  if (dos::Exists(extracted)) {
+    if (AskViewDescription(Entry + " contains FILE_ID.DIZ.")) ViewDescription(extracted);
+    return;
+  }
+  if (!AskAddDescription()) return;
+  bool written = true;
+  if (!dos::Exists(Entry)) {
+    ReportMissingEntry();
+  } else {
+    written = EditDizDescription(Entry);
+  }
+  if (written && DescriptionCreated(DescFileName) && !dos::Exists(extracted)) {
+    AddToArchive(DescFileName);
+  } else {
+    ReportNotCreated();
+  }
+}
+
+// Kind 0, for every entry.
+void DescribeWithSdi() {
+  const std::string extracted = InWorkDir(kExtractedSdi);
+  if (dos::Exists(extracted)) {
+    if (AskViewDescription(Entry + " contains DESC.SDI description.")) ViewDescription(extracted);
+    return;
+  }
+  if (!AskAddDescription()) return;
+  bool written = true;
+  if (!dos::Exists(Entry)) {
+    ReportMissingEntry();
+  } else {
+    written = WriteOneLineDescription();
+  }
+  if (written && DescriptionCreated(DescFileName) && !dos::Exists(extracted)) {
+    AddToArchive(DescFileName);
+  } else {
+    ReportNotCreated();
+  }
+}
+
+}  // namespace
+
+void DescribeEntry(dos::TextFile& list) {
+  const std::string stale = EmptyWorkDir();
+  Entry = list.ReadLine();
+  EntryExt = EntryExtension(Entry);
+  if (!stale.empty()) {
+    // A stale description there would make every archive look described.
+    ReportEraseFailure(stale);
+    return;
+  }
+  if (Entry.size() < 2 || EntryExt == "DOZ") return;
+  const ArchiveRow* row = FindArchiveRow(EntryExt);
+  const bool looked_into = row && !dos::FindProgram(row->extractor).empty() && dos::Exists(Entry);
+  if (looked_into) ExtractDescriptions(*row);
+  if (DescKind == 1) {
+    if (looked_into) DescribeWithDiz();
+  } else {
+    DescribeWithSdi();
+  }
+}
+
+void DescriptionCommand(int kind) {
+  HandOverScreen();
+  if (MousePresent()) MouseHide();
+  DescKind = kind;
+  DescFileName = kind == 1 ? "FILE_ID.DIZ" : "DESC.SDI";
+  WorkDir = StartDir + (StartDir.size() > 3 ? "\\" : "") + "ZORVCOMP";
+  dos::TextFile list;
+  if (list.OpenRead(SendListName) != dos::kOk) {
+    ReportNothingTagged();
+    return;
+  }
+  RunTitle = "Adding " + DescFileName;
+  MakeWorkDir();
+  int32_t size = 0;
+  if (dos::GetFileSize(SendListName, &size) != dos::kOk) size = 0;
+  if (size == 1) return;
+  if (size < 1) {
+    ReportNothingTagged();
+    return;
+  }
+  while (!list.Eof()) DescribeEntry(list);
+}

@@ -1,0 +1,39 @@
+// The state of one run of the F/S description pass and the steps and screens it is made of.
+#pragma once
+
+#include <string>
+
+#include "platform/dos.h"
+
+extern int DescKind;              // 1 FILE_ID.DIZ, 0 DESC.SDI
+extern std::string DescFileName;  // "FILE_ID.DIZ" or "DESC.SDI", in the current directory
+extern std::string WorkDir;       // StartDir + "\ZORVCOMP"
+extern std::string Entry;         // the send-list line being handled
+extern std::string EntryExt;      // its extension, letter case as stored
+
+// The steps for the next line of the send list.
+void DescribeEntry(dos::TextFile& list);
+
+// How an archive's description files are put into the work directory.
+struct ArchiveRow {
+  const char* ext;        // EntryExt, matched exactly
+  const char* extractor;  // program name
+  enum Run { kToWorkDir, kInWorkDir, kNothing } run;
+};
+// The row for `ext`, or null.
+const ArchiveRow* FindArchiveRow(const std::string& ext);
+// Runs the row's extractor on Entry; its result is not looked at.
+void ExtractDescriptions(const ArchiveRow& row);
+
+// ID.BAT puts `file` into Entry's archive; then the file is erased.
+void AddToArchive(const std::string& file);
+
+// Screens of the pass.
+bool AskViewDescription(const std::string& text);  // the contains screen; true on Yes
+bool AskAddDescription();                          // the add screen; true on Yes
+bool WriteOneLineDescription();                    // the one-line screen; false: not written
+void ViewDescription(const std::string& path);
+void ReportMissingEntry();
+void ReportNotCreated();
+void ShowIdBatHelp();
+void ReportEraseFailure(const std::string& file);

@@ -1,0 +1,28 @@
+// Name parts of send-list entries, and long entries fitted into the room a screen has.
+#include <string>
+
+#include "platform/dos.h"
+#include "shell/shell.h"
+
+std::string BaseName(const std::string& path) {
+  const std::string name = dos::NamePart(path);
+  return name.substr(0, name.rfind('.'));
+}
+
+std::string EntryExtension(const std::string& path) {
+  const std::string name = dos::NamePart(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  // "A name that ends in a bare dot gives "."".
+  if (dot + 1 == name.size()) return ".";
+  return name.substr(dot + 1, 3);
+}
+
+std::string FitText(const std::string& text, size_t width) {
+  if (text.size() <= width) return text;
+  const std::string gap = "...";
+  if (width <= gap.size()) return text.substr(0, width);
+  const size_t tail = (width - gap.size()) / 2;
+  const size_t head = width - gap.size() - tail;
+  return text.substr(0, head) + gap + text.substr(text.size() - tail);
+}
