@@ -1,0 +1,88 @@
+// The full-screen form of HSCONFIG.EXE: the line, its speed, the wait for the receiver and
+// the pause after the transfer, then the question whether to save them.
+#include "hsconfig/hsconfig_form.h"
+
+#include <cstdint>
+#include <string>
+
+#include "hsconfig/hslink_settings.h"
+#include "screen/fields.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int kLabelColumn = 5;
+constexpr int kFieldColumn = 44;
+constexpr int kLineWidth = 34;
+constexpr int kSpeedWidth = 8;
+
+struct Label {
+  int row;
+  const char* text;
+  int fg, bg;
+};
+
+const Label kLabels[] = {
+    {3, " Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG ", 15, 4},
+    {6, "Line: terminal, or a device ==>", 14, 1},
+    {7, " Example: terminal   or   /dev/ttyS0 ", 15, 4},
+    {8, " terminal: a ZMODEM terminal program on your side receives ", 7, 1},
+    {10, "Speed in bits per second =====>", 14, 1},
+    {11, " Example: 115200 (a device only) ", 15, 4},
+};
+
+void DrawForm() {
+  FillBox(1, 1, 80, 25, 15, 1, 1);
+  WriteCenter(1, 15, 4, "Configuring HS/Link");
+  for (const Label& label : kLabels) {
+    if (label.row == 3)
+      WriteCenter(label.row, label.fg, label.bg, label.text);
+    else
+      WriteAt(kLabelColumn, label.row, label.fg, label.bg, label.text);
+  }
+}
+
+void ReadText(int col, int row, int width, std::string& text) {
+  int escaped = 0;
+  do {
+    ReadLine(col, row, width, 14, 2, text, escaped);
+  } while (escaped);
+}
+
+}  // namespace
+
+int RunHsconfigForm() {
+  HslinkSettings settings = LoadHslinkSettings();
+  ClearScreen();
+  DrawForm();
+  WriteAt(kFieldColumn, 6, 14, 2, settings.line.substr(0, kLineWidth));
+  ReadText(kFieldColumn, 6, kLineWidth, settings.line);
+  if (settings.line.empty()) settings.line = "terminal";
+  WriteAt(kFieldColumn, 6, 14, 2, std::string(kLineWidth, ' '));
+  WriteAt(kFieldColumn, 6, 14, 2, settings.line.substr(0, kLineWidth));
+
+  for (;;) {
+    ReadText(kFieldColumn, 10, kSpeedWidth, settings.speed);
+    if (ValidSpeed(settings.speed)) break;
+    ErrorClick();
+    WriteAt(kFieldColumn, 12, 15, 4, " 50 to 4000000, digits only ");
+  }
+  WriteAt(kFieldColumn, 12, 15, 1, std::string(28, ' '));
+
+  int16_t wait = int16_t(settings.wait);
+  ReadNumber(kLabelColumn, 14, 5, "Seconds to wait for the receiver ====> ", 0, wait, 1, 3600);
+  settings.wait = wait;
+  ReadYesNo(kLabelColumn, 16, "Wait for a key after the transfer? ", 0, settings.pause);
+
+  bool save = true;
+  ReadYesNo(kLabelColumn, 20, "Save these settings? ", 0, save);
+  if (!save) return 0;
+  if (int err = SaveHslinkSettings(settings)) {
+    FillBox(10, 10, 70, 14, 15, 4, 1);
+    WriteCenter(12, 15, 4, " Cannot save HSLINK.CFG (error " + std::to_string(err) + ") ");
+    WriteCenter(13, 15, 4, " Press any key to continue... ");
+    GetKey();
+    return 1;
+  }
+  return 0;
+}
