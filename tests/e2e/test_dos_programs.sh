@@ -3,10 +3,10 @@
 # real tools (ZOO and PAK with a small writer of the test's own): zorpath, the archivers'
 # extraction of FILE_ID.DIZ and DESC.SDI, ID.BAT adding a description, XTRACT.BAT. No tmux.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/archives.sh"
 e2e_begin "$@"
 DOS="$(dirname "$ZORVAN")/dos"
 ZORPATH="$(dirname "$ZORVAN")/zorpath"
-WRITE="$E2E_DIR/write_archive.pl"
 UP="$C/up"
 ZC="$WORK/ZORVCOMP"
 mkdir -p "$UP" "$ZC"
@@ -53,23 +53,6 @@ printf 'A DESC.SDI line\r\n' >"$src/upper/DESC.SDI"
 printf 'damaged description\r\n' >"$src/damaged/FILE_ID.DIZ"
 for d in upper lower mixed deep none damaged; do printf 'payload %s\n' "$d" >"$src/$d/README.TXT"; done
 
-# make FORMAT ARCHIVE DIR: an archive of DIR's files (subfolders kept) made with the real tool.
-make_archive() {
-  local fmt="$1" archive="$2" dir="$3"
-  (cd "$dir" && case "$fmt" in
-    ZIP) zip -q -r "$archive" . ;;
-    ARJ) arj a -r -y "$archive" '*' >/dev/null ;;
-    ARC) arc aw "$archive" $(find . -maxdepth 1 -type f -printf '%P ') >/dev/null ;;
-    LZH) jlha aq "$archive" $(find . -type f -printf '%P ') ;;
-    ZOO | PAK) perl "$WRITE" "${fmt,,}" "$archive" $(find . -maxdepth 1 -type f -printf '%P ') ;;
-  esac) || fail "cannot make $archive"
-}
-
-# damage ARCHIVE TEXT: changes a byte inside TEXT where the archive stores it.
-damage() {
-  perl -0777 -i -pe 's/\Q'"$2"'\E/"X" . substr("'"$2"'", 1)/e' "$1"
-}
-
 # extract FORMAT ARCHIVE: runs the archiver with the shell's command line; prints what the work
 # folder then holds ("name=content" lines, CR removed).
 extract() {
@@ -86,14 +69,12 @@ extract() {
 }
 
 for fmt in ZIP ARJ ARC LZH ZOO PAK; do
-  for d in upper lower mixed deep none damaged; do
+  for d in upper lower mixed deep none; do
     case "$fmt:$d" in ARC:deep | ZOO:deep | PAK:deep) continue ;; esac
     make_archive "$fmt" "$UP/${d^^}.$fmt" "$src/$d"
   done
-  [ "$fmt" = ZOO ] || [ "$fmt" = PAK ] || damage "$UP/DAMAGED.$fmt" 'damaged description'
+  make_damaged "$fmt" "$UP/DAMAGED.$fmt" "$src/damaged" FILE_ID.DIZ 'damaged description'
 done
-perl "$WRITE" zoo "$UP/DAMAGED.ZOO" --damage FILE_ID.DIZ "$src/damaged/FILE_ID.DIZ"
-perl "$WRITE" pak "$UP/DAMAGED.PAK" --damage FILE_ID.DIZ "$src/damaged/FILE_ID.DIZ"
 
 for fmt in ZIP ARJ ARC LZH ZOO PAK; do
   cases=("UPPER:DESC.SDI=A DESC.SDI line;File_ID.DIZ=Upper case description;"
@@ -150,7 +131,7 @@ done
 # A file named .ARJ that is really a ZIP, a ZOO and a PAK with PAK's own methods: refused with a
 # message and a non-zero status, each file unchanged.
 cp "$UP/UPPER.ZIP" "$UP/REALLY.ARJ"
-perl "$WRITE" pak "$UP/OWN.PAK" --method 11 "$src/none/README.TXT"
+perl "$ARCHIVE_WRITER" pak "$UP/OWN.PAK" --method 11 "$src/none/README.TXT"
 for c in "REALLY.ARJ:ARJ:should be of type ARJ but is Zip" "UPPER.ZOO:ZOO:no tool here can add to a ZOO" \
   "OWN.PAK:PAK:PAK's own compression methods"; do
   IFS=: read -r file type message <<<"$c"
@@ -164,8 +145,7 @@ run_in "$WORK" ID.BAT 'C:\UP\NONE.PAK' FILE_ID.DIZ PAK >/dev/null || fail "ID.BA
 expect_eq "ID.BAT PAK: the typed bytes" "$typed" "$(member_bytes "$UP/NONE.PAK" FILE_ID.DIZ)"
 
 # A ZIP self-extractor: ID.BAT adds with zip, XTRACT.BAT gets the description back out.
-cat /usr/bin/unzipsfx "$UP/NONE.ZIP" >"$UP/SETUP.EXE" && chmod +x "$UP/SETUP.EXE"
-zip -qA "$UP/SETUP.EXE" 2>/dev/null
+make_sfx "$UP/NONE.ZIP" "$UP/SETUP.EXE"
 printf 'Self-extractor text\r\n' >"$WORK/DESC.SDI"
 run_in "$WORK" ID.BAT 'C:\UP\SETUP.EXE' DESC.SDI EXE >/dev/null || fail "ID.BAT could not add to SETUP.EXE"
 expect_eq "SFX still runs" "yes" "$(cd "$E2E_ROOT" && "$UP/SETUP.EXE" -t >/dev/null 2>&1 && echo yes)"
