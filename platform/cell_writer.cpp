@@ -10,6 +10,20 @@ namespace {
 // Cells sent again in place of a move: only this many, or the search costs more than it saves.
 constexpr int kMaxGap = 8;
 
+// A blank shows its background only; underline and reverse show on it too.
+bool IsBlank(const ShownCell& c) {
+  return c.ch == ' ' && !c.style.underline && !c.style.reverse;
+}
+
+// Whether the two cells look the same: a blank's foreground does not show.
+bool LooksSame(const ShownCell& a, const ShownCell& b) {
+  if (a == b) return true;
+  if (!IsBlank(a) || !IsBlank(b)) return false;
+  CellStyle x = a.style;
+  x.fg = b.style.fg;
+  return x == b.style;
+}
+
 }  // namespace
 
 CellWriter::CellWriter() : CellWriter(CellCaps{}) {}
@@ -46,6 +60,36 @@ void CellWriter::Forget(bool cleared) {
   at_row_ = cleared ? 1 : 0;
 }
 
+// The shortest relative move from a known place; nullopt when there is none.
+std::optional<std::string> CellWriter::MoveFrom(int from_col, int from_row, int col,
+                                                int row) const {
+  if (col == from_col && row == from_row) return std::string();
+  const MoveCaps& m = caps_.move;
+  std::optional<std::string> best;
+  auto offer = [&best](std::string s) {
+    if (!s.empty() && (!best || s.size() < best->size())) best = std::move(s);
+  };
+  if (row == from_row) {
+    if (col == 1) offer(m.cr);
+    if (m.hpa) offer(m.hpa(col - 1));
+    if (col == from_col + 1) offer(m.cuf1);
+    if (col == from_col - 1) offer(m.cub1);
+    if (col > from_col && m.cuf) offer(m.cuf(col - from_col));
+    if (col < from_col && m.cub) offer(m.cub(from_col - col));
+    return best;
+  }
+  // One row down to its first column: the line end, whatever the terminal's output mode
+  // makes of a line feed.
+  if (col == 1 && row == from_row + 1 && !m.cud1.empty())
+    offer(from_col == 1 ? m.cud1 : m.cr + m.cud1);
+  if (m.vpa) {
+    const std::string vpa = m.vpa(row - 1);
+    if (col == from_col) offer(vpa);
+    if (col == 1) offer(m.cr + vpa);
+  }
+  return best;
+}
+
 std::string CellWriter::MoveTo(int col, int row) const {
   if (col == at_col_ && row == at_row_) return {};
   const MoveCaps& m = caps_.move;
@@ -55,70 +99,115 @@ std::string CellWriter::MoveTo(int col, int row) const {
   };
   if (m.cup) offer(m.cup(row - 1, col - 1));
   if (col == 1 && row == 1) offer(m.home);
-  if (at_row_ == row) {
-    if (col == 1) offer(m.cr);
-    if (m.hpa) offer(m.hpa(col - 1));
-    if (col > at_col_ && m.cuf) offer(m.cuf(col - at_col_));
-    if (col < at_col_ && m.cub) offer(m.cub(at_col_ - col));
-  } else if (at_row_ != 0 && m.vpa) {
-    const std::string vpa = m.vpa(row - 1);
-    if (col == at_col_) offer(vpa);
-    if (col == 1) offer(m.cr + vpa);
+  if (at_row_ != 0) {
+    // After the last column only the row is known: a carriage return finds the column.
+    const int from_col = at_col_ != 0 ? at_col_ : 1;
+    const std::string lead = at_col_ != 0 ? std::string() : m.cr;
+    if (std::optional<std::string> rel = MoveFrom(from_col, at_row_, col, row)) offer(lead + *rel);
   }
   return best;
 }
 
 // The cells from the cursor up to (col, row) of the same row when sending them again is
 // cheaper than a move and leaves them as they are: empty otherwise.
+// Whether cell i shows `want` already: the cell under the cursor must match whole, since
+// terminals draw the cursor in its colour as DOS does; elsewhere a blank's foreground does
+// not show.
+bool CellWriter::Shows(int i, const ShownCell& want) const {
+  if (!shown_known_[i]) return false;
+  return i == exact_ ? shown_[i] == want : LooksSame(shown_[i], want);
+}
+
+// The cells from the cursor up to (col, row) of the same row when sending them again is
+// cheaper than a move and leaves them as they are: empty otherwise.
 std::string CellWriter::Gap(int col, int row) const {
   if (at_row_ != row || at_col_ <= 0 || at_col_ >= col || col - at_col_ > kMaxGap) return {};
+  if (!style_) return {};
   std::string bytes;
   for (int c = at_col_; c < col; ++c) {
     const int i = (row - 1) * kCols + (c - 1);
-    if (!shown_known_[i] || !style_) return {};
-    const ShownCell& s = shown_[i];
-    std::optional<CellStyle> now = style_;
-    if (!ChangeStyle(caps_.style, now, s.style).empty() || *now != *style_) return {};
-    bytes += caps_.glyph[s.ch];
+    if (!Shows(i, ShownCell{shown_[i].ch, *style_})) return {};
+    bytes += caps_.glyph[shown_[i].ch];
   }
   return bytes;
 }
 
-void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c) {
+// Sends cell i as `c`; `next`: the next cell this Draw sends on the row, if any.
+void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c,
+                          const ShownCell* next) {
+  const int i = (row - 1) * kCols + (col - 1);
   const bool last = col == kCols && row == kRows;
   if (last && !caps_.last_cell_ok) return;
   std::string move = MoveTo(col, row);
   if (!move.empty()) {
     const std::string gap = Gap(col, row);
-    if (!gap.empty() && gap.size() <= move.size()) move = gap;
+    if (!gap.empty() && gap.size() <= move.size()) {
+      move = gap;
+      for (int g = i - (col - at_col_); g < i; ++g) shown_[g].style = *style_;
+    }
   }
   out += move;
-  out += ChangeStyle(caps_.style, style_, c.style);
+  // A blank shows only its background: it keeps the terminal's foreground, or takes the
+  // next cell's so that one change serves both.
+  CellStyle style = c.style;
+  if (IsBlank(c) && i != exact_) {
+    if (style_ && LooksSame(ShownCell{' ', *style_}, c))
+      style = *style_;
+    else if (next != nullptr && LooksSame(ShownCell{' ', next->style}, c))
+      style = next->style;
+  }
+  out += ChangeStyle(caps_.style, style_, style);
   if (last) out += caps_.last_cell_before;
   out += caps_.glyph[c.ch];
   if (last) out += caps_.last_cell_after;
-  // Past the last column the terminal's cursor is not known (held back or wrapped).
-  if (col == kCols) {
-    at_col_ = at_row_ = 0;
-  } else {
+  shown_[i] = ShownCell{c.ch, style};
+  shown_known_[i] = true;
+  if (col < kCols) {
     at_col_ = col + 1;
     at_row_ = row;
+  } else {
+    // Past the last column: held back or wrapped, as the terminal does it.
+    at_col_ = 0;
+    at_row_ = caps_.last_column_keeps_row ? row : 0;
   }
 }
 
-void CellWriter::Draw(std::string& out) {
+void CellWriter::Draw(std::string& out, int cursor_col, int cursor_row) {
+  const bool cursor =
+      cursor_col >= 1 && cursor_col <= kCols && cursor_row >= 1 && cursor_row <= kRows;
+  exact_ = cursor ? (cursor_row - 1) * kCols + (cursor_col - 1) : -1;
+  if (cursor) {
+    // The cell the cursor comes to is looked at even when nothing was put there.
+    changed_lo_[cursor_row - 1] = std::min(changed_lo_[cursor_row - 1], cursor_col);
+    changed_hi_[cursor_row - 1] = std::max(changed_hi_[cursor_row - 1], cursor_col);
+  }
   for (int row = 1; row <= kRows; ++row) {
-    const int lo = changed_lo_[row - 1], hi = changed_hi_[row - 1];
-    changed_lo_[row - 1] = kCols + 1;
-    changed_hi_[row - 1] = 0;
-    for (int col = lo; col <= hi; ++col) {
-      const int i = (row - 1) * kCols + (col - 1);
-      const ShownCell want = ShownCellOf(wanted_[i].ch, wanted_[i].attr, caps_.depth);
-      if (shown_known_[i] && shown_[i] == want) continue;
-      DrawCell(out, col, row, want);
-      shown_[i] = want;
-      shown_known_[i] = true;
-    }
+    if (row != cursor_row) DrawRow(out, row);
+  }
+  if (cursor) DrawRow(out, cursor_row);
+}
+
+void CellWriter::DrawRow(std::string& out, int row) {
+  const int lo = changed_lo_[row - 1], hi = changed_hi_[row - 1];
+  changed_lo_[row - 1] = kCols + 1;
+  changed_hi_[row - 1] = 0;
+  if (lo > hi) return;
+  // The cells of the span that differ from what the terminal shows.
+  ShownCell want[kCols];
+  bool send[kCols];
+  for (int col = lo; col <= hi; ++col) {
+    const int i = (row - 1) * kCols + (col - 1);
+    want[col - 1] = ShownCellOf(wanted_[i].ch, wanted_[i].attr, caps_.depth);
+    send[col - 1] = !Shows(i, want[col - 1]);
+  }
+  const ShownCell* next = nullptr;  // the next non-blank cell sent after this one
+  const ShownCell* next_of[kCols];
+  for (int col = hi; col >= lo; --col) {
+    next_of[col - 1] = next;
+    if (send[col - 1] && !IsBlank(want[col - 1])) next = &want[col - 1];
+  }
+  for (int col = lo; col <= hi; ++col) {
+    if (send[col - 1]) DrawCell(out, col, row, want[col - 1], next_of[col - 1]);
   }
 }
 

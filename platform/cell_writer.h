@@ -22,6 +22,7 @@ struct MoveCaps {
   std::function<std::string(int row)> vpa;
   std::function<std::string(int n)> cuf, cub;
   std::string cr = "\r", home;
+  std::string cud1, cuf1, cub1;  // one row down, one column right or left
 };
 
 struct CellCaps {
@@ -33,6 +34,9 @@ struct CellCaps {
   // off and on again), or `last_cell_ok` false where that cell cannot be written at all.
   std::string last_cell_before, last_cell_after;
   bool last_cell_ok = true;
+  // A cell written in the last column leaves the cursor on its row (the wrap is held back,
+  // or there is none); otherwise where the cursor went is not known.
+  bool last_column_keeps_row = false;
 };
 
 class CellWriter {
@@ -49,8 +53,10 @@ class CellWriter {
   // The cell wanted at (col, row), 1-based; off the screen it is dropped.
   void Put(int col, int row, Cell cell);
   // Appends the bytes that make the terminal show the cells wanted. Only the cells put since
-  // the last Draw (all of them after Forget) are looked at.
-  void Draw(std::string& out);
+  // the last Draw (all of them after Forget) are looked at. (cursor_col, cursor_row) is where
+  // the cursor is put next (0: hidden): that cell shows its colours whole, and its row goes
+  // last so that the cursor is near.
+  void Draw(std::string& out, int cursor_col = 0, int cursor_row = 0);
   // Appends the bytes that put the terminal's cursor at (col, row).
   void MoveCursor(int col, int row, std::string& out);
 
@@ -58,18 +64,25 @@ class CellWriter {
   std::string MoveTo(int col, int row) const;
 
  private:
+  void DrawRow(std::string& out, int row);
+  std::optional<std::string> MoveFrom(int from_col, int from_row, int col, int row) const;
+  bool Shows(int i, const ShownCell& want) const;
   std::string Gap(int col, int row) const;
-  void DrawCell(std::string& out, int col, int row, const ShownCell& c);
+  void DrawCell(std::string& out, int col, int row, const ShownCell& c, const ShownCell* next);
 
   CellCaps caps_;
   std::vector<Cell> wanted_;
   // Per row, the columns put since the last Draw: lo > hi when none.
   int changed_lo_[kRows], changed_hi_[kRows];
-  // What the terminal shows; shown_known_ false where it is not known.
+  int exact_ = -1;  // the cell under the cursor in this Draw
+  // What the terminal shows (the colours a blank was sent in); shown_known_ false where it is
+  // not known.
   std::vector<ShownCell> shown_;
   std::vector<bool> shown_known_;
   std::optional<CellStyle> style_;  // the terminal's attributes, when known
-  int at_col_ = 0, at_row_ = 0;     // the terminal's cursor; 0 when not known
+  // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
+  // last column).
+  int at_col_ = 0, at_row_ = 0;
 };
 
 }  // namespace term

@@ -274,10 +274,14 @@ CellCaps NcursesBackend::ReadCaps() const {
   move.home = Capability("home");
   move.cr = Capability("cr");
   if (move.cr.empty()) move.cr = "\r";
+  move.cud1 = Capability("cud1");
+  move.cuf1 = Capability("cuf1");
+  move.cub1 = Capability("cub1");
   // Writing the bottom right cell must not scroll the screen: fine where the terminal holds
   // the wrap back (xenl) or lets us switch the margin off; otherwise that cell stays blank.
   const bool am = tigetflag(const_cast<char*>("am")) > 0;
   const bool xenl = tigetflag(const_cast<char*>("xenl")) > 0;
+  caps.last_column_keeps_row = xenl || !am;
   if (am && !xenl) {
     caps.last_cell_before = Capability("rmam");
     caps.last_cell_after = Capability("smam");
@@ -312,7 +316,10 @@ void NcursesBackend::ClearScreen() {
 void NcursesBackend::Flush() {
   if (!open_ || suspended_ || too_small_) return;
   std::string out;
-  writer_.Draw(out);
+  if (shape_ != CursorShape::kHidden)
+    writer_.Draw(out, cursor_col_, cursor_row_);
+  else
+    writer_.Draw(out);
   // A hidden cursor may stay where the drawing left it.
   if (shape_ != CursorShape::kHidden) writer_.MoveCursor(cursor_col_, cursor_row_, out);
   out += CursorShapeBytes(shape_);

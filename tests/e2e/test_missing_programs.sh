@@ -18,7 +18,7 @@ expect_missing_screen() {
   expect_eq "row 7" " ZORPIK.EXE  : Needed for tagging files with ZORVAN. Distribution: ZORVAN. " \
     "$(e2e_cells 3 7 75)"
   expect_eq "colour of the message" 15/4 "$(e2e_attr 30 13)"
-  expect_eq "colour of the program lines" 14/0 "$(e2e_attr 3 6)"
+  expect_eq "colour of the program lines" 14/0 "$(e2e_attr 4 6)"
 }
 
 # HSCONFIG.EXE and ZORPIK.EXE missing: two screens in that order, then the end.

@@ -31,7 +31,7 @@ while read -r col row want; do
 done <<'CELLS'
 34 1 15/4
 2 2 15/1
-60 5 14/0
+56 6 14/0
 CELLS
 expect_eq "bottom row after the child" "└──────" "$(e2e_cells 1 25 7)"
 

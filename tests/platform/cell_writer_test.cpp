@@ -48,6 +48,10 @@ TEST_F(CellWriterTest, MovesTheShortestWay) {
       {"far on the row", 70, 12, 5, 12, "\x1b[5G"},
       {"same column", 30, 3, 30, 20, "\x1b[20d"},
       {"first column of another row", 30, 3, 1, 20, "\r\x1b[20d"},
+      {"first column of the next row", 30, 3, 1, 4, "\r\n"},
+      {"down from the first column", 1, 3, 1, 4, "\n"},
+      {"one right", 30, 3, 31, 3, "\x1b[C"},
+      {"one left", 30, 3, 29, 3, "\b"},
       {"elsewhere", 30, 3, 31, 20, "\x1b[20;31H"},
   };
   for (const TestCase& c : cases) {
@@ -70,6 +74,44 @@ TEST_F(CellWriterTest, SendsOnlyTheCellsThatChanged) {
   EXPECT_EQ(Draw(), "\x1b[5;10HAB   C\x1b[70GD\x1b[6;5H\x1b[93;41mE");
 }
 
+TEST_F(CellWriterTest, BlanksKeepTheForegroundTheyDoNotShow) {
+  Fill(0x1F);
+  Draw();
+  Put(10, 5, "A", 0x1E);
+  Put(11, 5, " ", 0x1F);  // white on blue, drawn in the yellow it follows
+  Put(12, 5, "B", 0x1F);
+  Put(20, 5, " ", 0x4F);  // white on red, drawn in the yellow of the next cell
+  Put(21, 5, "C", 0x4E);
+  EXPECT_EQ(Draw(), "\x1b[5;10H\x1b[93mA \x1b[97mB\x1b[7C\x1b[93;41m C");
+  Put(11, 5, " ", 0x1E);
+  EXPECT_EQ(Draw(), "") << "a blank that only changes its foreground looks the same";
+}
+
+TEST_F(CellWriterTest, TheCellUnderTheCursorKeepsItsColoursWhole) {
+  Fill(0x1F);
+  Draw();
+  Put(10, 5, "A", 0x1E);
+  Put(11, 5, " ", 0x4F);
+  std::string out;
+  writer_.Draw(out, 11, 5);  // terminals draw the cursor in the cell's foreground
+  EXPECT_EQ(out, "\x1b[5;10H\x1b[93mA\x1b[97;41m ");
+
+  Put(12, 5, " ", 0x14);  // red on blue
+  Put(13, 5, "B", 0x1E);
+  EXPECT_EQ(Draw(), "\x1b[C\x1b[93;44mB") << "the blank looks the same already";
+  out.clear();
+  writer_.Draw(out, 12, 5);  // the cursor comes to it: sent again in red
+  EXPECT_EQ(out, "\x1b[2D\x1b[31m ");
+}
+
+TEST_F(CellWriterTest, AfterTheLastColumnALineEndReachesTheNextRow) {
+  Fill(0x1F);
+  Draw();
+  Put(80, 5, "Y");
+  Put(1, 6, "Z");
+  EXPECT_EQ(Draw(), "\x1b[5;80HY\r\nZ");
+}
+
 TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
   struct TestCase {
     const char* name;
@@ -78,10 +120,9 @@ TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
     std::string expected;
   };
   const TestCase cases[] = {
-      {"wrap held back", "", "", true, "\x1b[25;80HZ"},
-      {"margin switched off around it", "\x1b[?7l", "\x1b[?7h", true,
-       "\x1b[25;80H\x1b[?7lZ\x1b[?7h"},
-      {"neither: the cell stays as it is", "", "", false, ""},
+      {"wrap held back", "", "", true, "YZ"},
+      {"margin switched off around it", "\x1b[?7l", "\x1b[?7h", true, "Y\x1b[?7lZ\x1b[?7h"},
+      {"neither: the cell stays as it is", "", "", false, "Y"},
   };
   for (const TestCase& c : cases) {
     CellCaps caps = TmuxCaps();
@@ -90,10 +131,10 @@ TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
     caps.last_cell_ok = c.ok;
     writer_ = CellWriter(caps);
     Fill(0x1F);
-    Draw();
-    Put(80, 25, "Z");
+    std::string first = Draw();
+    writer_.MoveCursor(79, 25, first);
+    Put(79, 25, "YZ");
     EXPECT_EQ(Draw(), c.expected) << c.name;
-    Put(80, 25, " ");
   }
 }
 

@@ -35,9 +35,13 @@ term::CellCaps TmuxCaps() {
   move.cub = [](int n) { return Csi(n, 'D'); };
   move.cr = "\r";
   move.home = "\x1b[H";
+  move.cud1 = "\n";
+  move.cuf1 = "\x1b[C";
+  move.cub1 = "\b";
   for (int b = 0; b < 256; ++b) caps.glyph[b] = term::Cp437ToUtf8(std::string(1, char(b)));
   caps.glyph[0] = " ";
-  return caps;  // am and xenl: the bottom right cell is written as any other
+  caps.last_column_keeps_row = true;  // am and xenl: the wrap is held back
+  return caps;
 }
 
 SentBytes::SentBytes() : writer_(TmuxCaps()) {
@@ -48,7 +52,11 @@ std::string SentBytes::Next(const term::MemoryBackend& backend) {
   for (int row = 1; row <= term::kRows; ++row)
     for (int col = 1; col <= term::kCols; ++col) writer_.Put(col, row, backend.At(col, row));
   std::string out;
-  writer_.Draw(out);
-  writer_.MoveCursor(backend.cursor_col(), backend.cursor_row(), out);
+  const bool shown = backend.cursor_shape() != term::CursorShape::kHidden;
+  if (shown)
+    writer_.Draw(out, backend.cursor_col(), backend.cursor_row());
+  else
+    writer_.Draw(out);
+  if (shown) writer_.MoveCursor(backend.cursor_col(), backend.cursor_row(), out);
   return out;
 }

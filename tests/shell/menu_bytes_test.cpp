@@ -1,0 +1,19 @@
+// What the first full menu costs on a tmux terminal.
+#include <string>
+
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/terminal_caps.h"
+
+namespace {
+
+using MenuBytesTest = ShellTest;
+
+TEST_F(MenuBytesTest, FirstFullMenuSendsUnder3330Bytes) {
+  DrawMainMenu();
+  Refresh();
+  // The terminal's set-up strings, the clock and the pointer add about 170 bytes at start-up:
+  // the whole stays under 3.5 KB.
+  EXPECT_LT(SentBytes().Next(backend).size(), 3330u);
+}
+
+}  // namespace
