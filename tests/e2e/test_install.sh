@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The installed tree (cmake --install into a temporary prefix) and the Debian package (cpack -G
+# DEB, unpacked): every program and manual page in place, the package's Depends and Recommends,
+# zorvan started from there finds its programs there (no stand-ins, no build tree on the PATH),
+# man -l renders each page, --help and --version answer.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+BUILD="$(dirname "$ZORVAN")"
+PREFIX="$E2E_ROOT/prefix"
+DEB="$E2E_ROOT/deb"
+
+cmake --install "$BUILD" --prefix "$PREFIX" >"$E2E_ROOT/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$E2E_ROOT/install.log")"
+(cd "$BUILD" && cpack -G DEB -B "$DEB" >"$E2E_ROOT/cpack.log" 2>&1) ||
+  fail "cpack: $(cat "$E2E_ROOT/cpack.log")"
+package="$(ls "$DEB"/*.deb)"
+dpkg-deb -x "$package" "$DEB/root"
+fields="$(dpkg-deb -f "$package" Depends Recommends)"
+case "$fields" in *libncursesw6*) ;; *) fail "Depends without ncurses: $fields" ;; esac
+expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, jlha-utils, lrzsz" "$(grep Recommends <<<"$fields")"
+
+dos_programs="ARJ.EXE FHSLINK.EXE HSCONFIG.EXE HSLINK.EXE ID.BAT LHARC.EXE PAK.EXE PKUNZIP.EXE XTRACT.BAT ZOO.EXE ZORPIK.EXE zorpath"
+for root in "$PREFIX" "$DEB/root/usr"; do
+  for f in bin/zorvan bin/zorpik bin/zorpath share/man/man1/zorvan.1 share/man/man1/zorpik.1 \
+    share/man/man1/zorpath.1; do
+    [ -e "$root/$f" ] || fail "$root/$f missing"
+  done
+  for p in $dos_programs; do [ -x "$root/lib/zorvan/dos/$p" ] || fail "$root/lib/zorvan/dos/$p missing"; done
+  for page in zorvan zorpik zorpath; do
+    out="$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null)"
+    expect_eq "man -l $page.1 warnings" "" "$out"
+    MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1"
+  done
+  for p in zorvan zorpik zorpath; do
+    "$root/bin/$p" --version | grep -qx "$p 1.02" || fail "$p --version"
+    "$root/bin/$p" --help | grep -q "^Usage: $p" || fail "$p --help"
+  done
+
+  # Started from the tree with only the system's PATH: the start-up check finds HSLINK.EXE,
+  # HSCONFIG.EXE and ZORPIK.EXE there, and C runs the tree's HSCONFIG.EXE.
+  e2e_config N Q.EXE 1 'C:\BBS'
+  e2e_start "ZORVAN_DRIVES=C=/" "PATH=/usr/bin:/bin" -- "$root/bin/zorvan"
+  e2e_wait_text "[H] Configure Zorvan"
+  e2e_keys c
+  e2e_wait_text "Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG"
+  e2e_keys Enter Enter Enter n
+  e2e_wait_text "Save these settings?"
+  e2e_keys n
+  e2e_wait_text "[H] Configure Zorvan"
+  e2e_keys Escape
+  expect_eq "exit code from $root" 0 "$(e2e_wait_exit)"
+done
