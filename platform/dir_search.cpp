@@ -23,7 +23,8 @@ namespace internal {
 uint8_t Attributes(std::string_view name, const struct stat& st, bool writable) {
   uint8_t attr = S_ISDIR(st.st_mode) ? kDirectory : S_ISREG(st.st_mode) ? kArchive : kSystem;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= kHidden;
-  if (!writable) attr |= kReadOnly;
+  // Read-only is a file's bit: a folder the user may not write is still listed and entered.
+  if (!writable && !S_ISDIR(st.st_mode)) attr |= kReadOnly;
   return attr;
 }
 

@@ -13,6 +13,9 @@ constexpr uint16_t kDirectoryAttr = dos::kDirectory;
 // The file pass drops the directory and volume-label bits.
 constexpr uint16_t kFilePassMask = 39;
 
+// 1 Jan 1980 0:00, the earliest time a DOS directory search reports.
+constexpr uint32_t kNoTime = 0x00210000;
+
 constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
                                          "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
 
@@ -183,6 +186,20 @@ int EntryList::ReadEntries() {
     file_pass(attributes_ & kFilePassMask);
   }
 
+  // Outside a drive's root ".." is always there, so a folder that cannot be read is no dead
+  // end.
+  const bool at_root = dirs_[0].size() <= 3;
+  if (error != 0 && (attributes_ & kDirectoryAttr) && !at_root &&
+      (entries_.empty() || NameView(1) != "..")) {
+    std::vector<DirEntry> up;
+    if (Keep(up, "..", kDirectoryAttr, kNoTime, 0, kDirectoryStatus, 0)) {
+      try {
+        entries_.insert(entries_.begin(), up.begin(), up.end());
+      } catch (const std::bad_alloc&) {
+      }
+      for (size_t k = 0; k < entries_.size(); ++k) entries_[k].index = static_cast<uint32_t>(k + 1);
+    }
+  }
   if (entries_.empty()) {
     Keep(entries_, kNoFilesName, 0, 0, 0, 0, 0);
     placeholder_ = true;

@@ -269,6 +269,8 @@ TEST_F(SearchTest, ReadOnlyAndUnreadableFolders) {
   drives_.MakeFile("RO\\LOCKED.TXT", "", 0444);
   drives_.MakeFile("RO\\OPEN.TXT", "", 0666);
   drives_.MakeDir("RO\\SHUT", 0000);
+  drives_.MakeDir("RO\\FIXED\\IN", 0555);
+  drives_.MakeDir("RO\\FIXED", 0555);
   EXPECT_TRUE(AsOrdinaryUser([] {
     std::vector<dos::SearchRec> found;
     if (dos::FindFiles("C:\\RO\\*.TXT", 0, &found) != 0 || found.size() != 2) return false;
@@ -277,6 +279,18 @@ TEST_F(SearchTest, ReadOnlyAndUnreadableFolders) {
            dos::GetFileAttr("C:\\RO\\LOCKED.TXT", &attr) == 0 &&
            attr == (dos::kArchive | dos::kReadOnly) &&
            dos::FindFiles("C:\\RO\\SHUT\\*.*", dos::kAnyFile, &found) == dos::kAccessDenied;
+  }));
+  // A folder the user may not write carries no read-only bit: 16 it is, ".." too.
+  EXPECT_TRUE(AsOrdinaryUser([] {
+    std::vector<dos::SearchRec> found;
+    uint8_t attr = 0;
+    return dos::FindFiles("C:\\RO\\FIXED\\IN\\*.*", dos::kDirectory, &found) == 0 &&
+           found.size() == 2 && found[0].attr == dos::kDirectory &&
+           found[1].attr == dos::kDirectory &&
+           dos::FindFiles("C:\\RO\\F*", dos::kDirectory, &found) == 0 && found.size() == 1 &&
+           found[0].attr == dos::kDirectory && dos::GetFileAttr("C:\\RO\\FIXED", &attr) == 0 &&
+           attr == dos::kDirectory && dos::GetFileAttr("C:\\RO\\FIXED\\IN\\..", &attr) == 0 &&
+           attr == dos::kDirectory;
   }));
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -130,12 +131,30 @@ TEST_F(EntriesTest, AttributeSetsDecideWhatIsListed) {
   }
 }
 
-TEST_F(EntriesTest, AReadOnlyFolderIsNotListed) {
-  if (geteuid() == 0) GTEST_SKIP() << "every folder is writable for root";
+// Folders an ordinary user (uid 65534) may enter are listed, also when the user may not write
+// them; one that cannot be read still lists "..", so the list is no dead end.
+TEST_F(EntriesTest, FoldersTheUserMayNotWriteOrReadStillLeadOn) {
   MakeDir("MIX/OPEN");
   MakeDir("MIX/LOCKED");
+  MakeDir("MIX/NOREAD/INSIDE");
   chmod(Host("MIX/LOCKED").c_str(), 0555);
-  EXPECT_EQ(Names(Read("C:\\MIX", "*.*")), (Names_{"..", "OPEN"}));
+  chmod(Host("MIX/NOREAD").c_str(), 0311);  // may be entered, not read
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    int failures = 0;
+    if (Names(Read("C:\\MIX", "*.*")) != Names_{"..", "LOCKED", "NOREAD", "OPEN"}) failures |= 1;
+    if (Names(Read("C:\\MIX\\NOREAD", "*.*")) != Names_{".."}) failures |= 2;
+    if (Names(Read("C:\\MIX\\NOREAD", "*.ZIP", dos::kDirectory)) != Names_{".."}) failures |= 4;
+    _exit(failures);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a folder the user may not write is listed";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "an unreadable folder lists \"..\"";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "also in a directory pass alone";
+  EXPECT_NE(WEXITSTATUS(status), 99) << "cannot become an ordinary user";
 }
 
 TEST_F(EntriesTest, AnEmptyRootListsThePlaceholder) {
