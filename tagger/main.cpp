@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "platform/dos.h"
 #include "screen/screen.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
   EndScreen();
   // The program's screen goes away when it ends: leave the message on the normal one.
   if (tagger::ConfigMissing) std::printf("%s\n", tagger::MissingConfigText().c_str());
+  for (const std::string& line : tagger::NotWritten) std::printf("%s\n", line.c_str());
   return code;
 }

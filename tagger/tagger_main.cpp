@@ -18,6 +18,7 @@ std::string ChosenDir;
 bool DirAccepted = true;
 std::string FileSpec = "*.*";
 bool ConfigMissing = false;
+std::vector<std::string> NotWritten;
 
 namespace {
 
@@ -30,8 +31,21 @@ void WriteOrStop(int rc) {
   if (rc != dos::kOk) dos::RuntimeError(rc);
 }
 
-bool HasLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
+// Why a tagged file cannot be one line of the send list that names it again, or null.
+const char* CannotBeListed(const std::string& name, const std::string& path) {
+  if (path.find_first_of("\r\n") != std::string::npos) return "name holds a line break";
+  // A "\" would be read as a directory, a trailing dot as "no extension".
+  if (name.find('\\') != std::string::npos) return "name holds a backslash";
+  if (!name.empty() && name.back() == '.') return "name ends in a dot";
+  if (path.size() > kMaxLine) return "path longer than 255 characters";
+  return nullptr;
+}
+
+// The path with its control characters shown as "?", fit for one line of the terminal.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = '?';
+  return text;
 }
 
 }  // namespace
@@ -175,9 +189,14 @@ void RunTagList() {
     std::map<std::string, std::unique_ptr<dos::Folder>> folders;
     for (int32_t i = 1; i <= n; ++i) {
       if (!list.IsTagged(i) || list.IsPlaceholder(i)) continue;
+      const std::string name = list.EntryName(i);
+      if (name == "..") continue;  // only files go into the list
       const std::string path = list.EntryPath(i);
-      // A name with a line break cannot be one line of the list.
-      if (HasLineBreak(path)) continue;
+      if (const char* reason = CannotBeListed(name, path)) {
+        NotWritten.push_back(std::string("not written: ") + reason + ": \"" + Printable(path) +
+                             "\"");
+        continue;
+      }
       const size_t cut = path.find_last_of(":\\");
       const std::string dir = path.substr(0, cut + 1);
       std::unique_ptr<dos::Folder>& folder = folders[dir];
@@ -186,8 +205,10 @@ void RunTagList() {
         folder->Open(dir);
       }
       bool plain = false;
-      if (folder->PlainDirectory(std::string_view(path).substr(cut + 1), &plain) != dos::kOk)
-        continue;  // gone meanwhile
+      if (folder->PlainDirectory(std::string_view(path).substr(cut + 1), &plain) != dos::kOk) {
+        NotWritten.push_back("not written: no longer there: \"" + Printable(path) + "\"");
+        continue;
+      }
       if (plain) continue;
       WriteOrStop(SendList.WriteLine(path));
     }
@@ -201,6 +222,7 @@ void RunTagList() {
 int TaggerMain() {
   DirAccepted = true;
   ConfigMissing = false;
+  NotWritten.clear();
   SetTextAttr(CellAt(WhereX(), WhereY()).attr);
   ClearScreen();
   StartDir = dos::CurrentDir();

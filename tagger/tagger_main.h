@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -17,6 +18,9 @@ extern std::string ChosenDir;
 extern bool DirAccepted;
 extern std::string FileSpec;
 extern bool ConfigMissing;
+// The tagged files that could not be written, one line each with the reason, for the
+// terminal's normal screen after the end.
+extern std::vector<std::string> NotWritten;
 
 // Attributes of the list's search: all but hidden.
 constexpr uint16_t kListAttributes =

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "screen/screen.h"
 #include "tests/tagger/tagger_fixture.h"
 
@@ -291,6 +293,31 @@ TEST_F(TaggerMainTest, ANameWithALineBreakIsNeverWritten) {
   MakeFile("FILES/my file.zip");
   RunTagger(key::kAltT + key::kF10);
   EXPECT_EQ(SendList(), "C:\\FILES\\A.EXE\r\nC:\\FILES\\B.ZIP\r\nC:\\FILES\\MY FILE.ZIP\r\n");
+}
+
+// A tagged file whose line could not name it again is left out and reported with its reason.
+TEST_F(TaggerMainTest, TaggedNamesThatCannotBeListedAreReported) {
+  WriteConfig(1, "C:\\FILES");
+  const std::string long_name(250, 'L');
+  struct TestCase {
+    std::string host_name;
+    std::string report;
+  } cases[] = {
+      {"BAD\nNAME.ZIP", "not written: name holds a line break: \"C:\\FILES\\BAD?NAME.ZIP\""},
+      {"CR\rNAME.ZIP", "not written: name holds a line break: \"C:\\FILES\\CR?NAME.ZIP\""},
+      {"BACK\\SLASH.ZIP", "not written: name holds a backslash: \"C:\\FILES\\BACK\\SLASH.ZIP\""},
+      {"DOT.", "not written: name ends in a dot: \"C:\\FILES\\DOT.\""},
+      {long_name, "not written: path longer than 255 characters: \"C:\\FILES\\" + long_name + "\""},
+  };
+  for (const TestCase& c : cases) {
+    const std::filesystem::path host = std::filesystem::path(Host("FILES")) / c.host_name;
+    std::ofstream(host) << "x";
+    std::filesystem::remove(Host("BBS/Send.Lst"));
+    RunTagger(key::kAltT + key::kF10);
+    EXPECT_EQ(SendList(), "C:\\FILES\\A.EXE\r\nC:\\FILES\\B.ZIP\r\n") << c.report;
+    EXPECT_EQ(NotWritten, std::vector<std::string>{c.report});
+    std::filesystem::remove(host);
+  }
 }
 
 TEST_F(TaggerMainTest, ASpecificationWithADirectoryWritesPathsThere) {
