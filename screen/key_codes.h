@@ -55,11 +55,14 @@ constexpr int Extended(uint8_t scan_code) {
 constexpr int kAltD = Extended(scan::kAltD);
 constexpr int kF2 = Extended(scan::kF2);
 constexpr int kF4 = Extended(scan::kF4);
+constexpr int kF10 = Extended(scan::kF10);
 constexpr int kHome = Extended(scan::kHome);
+constexpr int kUp = Extended(scan::kUp);
 constexpr int kPgUp = Extended(scan::kPgUp);
 constexpr int kLeft = Extended(scan::kLeft);
 constexpr int kRight = Extended(scan::kRight);
 constexpr int kEnd = Extended(scan::kEnd);
+constexpr int kDown = Extended(scan::kDown);
 constexpr int kPgDn = Extended(scan::kPgDn);
 constexpr int kIns = Extended(scan::kIns);
 constexpr int kDel = Extended(scan::kDel);

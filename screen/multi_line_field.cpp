@@ -12,7 +12,6 @@ constexpr int kCaptionFg = 15, kCaptionBg = 3;
 constexpr int kTextFg = 15, kTextBg = 1;
 
 using namespace keycode;
-constexpr int kUp = Extended(scan::kUp), kDown = Extended(scan::kDown);
 
 class MultiLineField {
  public:

@@ -3,13 +3,13 @@
 
 #include "platform/dos.h"
 #include "screen/fields.h"
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kViewerFirstRow = 8, kViewerEndRow = 19;  // rows 8-18: 11 lines at most
 // 11 lines of 255 characters and their line ends; a bigger file is not read further.
 constexpr size_t kViewerReadLimit = 11 * 257;
@@ -84,7 +84,7 @@ void ViewDescription(const std::string& path) {
   } while (row < kViewerEndRow && !file.Eof());
   file.Close();
   WriteCenter(22, 14, 2, "Press ESC to exit");
-  while (GetKey() != kEsc) {
+  while (GetKey() != keycode::kEsc) {
   }
 }
 

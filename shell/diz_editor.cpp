@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "screen/fields.h"
+#include "screen/key_codes.h"
 #include "screen/multi_line_field.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kDizLineCount = 10;
 constexpr int kDizLineLength = 45;
-constexpr int kF10 = 196;
 // " The Zorvan DIZ editor. v1.02 " and the code page 437 sharp s (E1 hex).
 const std::string kCaption = " The Zorvan DIZ editor. v1.02 \xE1 ";
 
@@ -63,7 +63,7 @@ bool EditDizDescription(const std::string& entry) {
   for (int row = 7; row <= 14; ++row) WriteAt(63, row, 7, 0, "  ");
   WriteAt(19, 15, 7, 0, std::string(46, ' '));
   ClearDizLines();
-  EditMultiLine(17, 5, 62, 14, kCaption, DizLines, kDizLineLength, kF10);
+  EditMultiLine(17, 5, 62, 14, kCaption, DizLines, kDizLineLength, keycode::kF10);
   GotoXY(1, 20);
   WriteAt(29, 19, 14, 2, " Add FILE_ID.DIZ?");
   bool add = true;

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
 
 using MultiLineFieldTest = ScreenTest;
 
-constexpr int kF10 = 196;
+constexpr int kF10 = keycode::kF10;
 const std::string kFull(45, 'a');
 
 // The description editor's field: (17,5)-(62,14), 10 lines of 45, F10.

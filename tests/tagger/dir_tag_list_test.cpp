@@ -72,7 +72,7 @@ TEST_F(TagListTest, ShowsTheFirstColumnInNameOrder) {
   EXPECT_EQ(backend.At(kInnerLeft, 18).attr, 76);
   EXPECT_NE(Text(19).find(".." + std::string(13, ' ') + "<DIR>"), std::string::npos);
   EXPECT_EQ(backend.At(kInnerLeft, 19).attr, 78);
-  EXPECT_EQ(list.LastKey(), 27);
+  EXPECT_EQ(list.LastKey(), toolkit::kEsc);
   EXPECT_EQ(list.Columns(), 4);
   EXPECT_EQ(list.Rows(), 12);
   EXPECT_TRUE(list.LastFull());
@@ -228,7 +228,7 @@ TEST_F(TagListTest, SpaceTagsAndMovesOnButStaysOnTheLastEntry) {
 TEST_F(TagListTest, TagAllMarksEveryEntryAndUntagAllClears) {
   MakeFilesDir();
   Run("C:\\FILES", key::kAltT + key::kF10, false);
-  EXPECT_EQ(list.LastKey(), 324);
+  EXPECT_EQ(list.LastKey(), toolkit::kF10);
   for (int i = 1; i <= 5; ++i) {
     EXPECT_TRUE(list.IsTagged(i)) << i;
     EXPECT_EQ(SlotText(1, i)[0], '\xFB') << i;
