@@ -122,3 +122,29 @@ unzip -p "$C/up/TOOLS.ZIP" FILE_ID.DIZ >"$E2E_ROOT/added.diz" 2>/dev/null ||
 expect_file_eq "description in TOOLS.ZIP" "$E2E_ROOT/added.diz" $'A real tool, described.\r\n\r\n'
 e2e_keys Escape
 expect_eq "exit code" 0 "$(e2e_wait_exit)"
+
+# ---- an ID.BAT that never ends -----------------------------------------------------------
+# Ctrl-C reaches the batch file, not the shell: the run counts as failed, the help screen
+# follows and the menu comes back.
+printf '#!/bin/sh\nexit 0\n' >"$BIN/ARJ.EXE"
+printf 'echo "ID.BAT waits for ever"\nexec sleep 1000\n' >"$BIN/ID.BAT"
+chmod +x "$BIN/ARJ.EXE"
+printf 'C:\\UP\\TOOLS.ARJ\r\n' >"$WORK/Send.lst"
+e2e_start -- "$ZORVAN"
+e2e_wait_text "[H] Configure Zorvan"
+e2e_keys F
+e2e_wait_text " Add FILE_ID.DIZ to C:\\UP\\TOOLS.ARJ? "
+e2e_keys y
+e2e_wait_text "Press F10 to save."
+e2e_text "Never added."
+e2e_keys F10
+e2e_wait_text " Add FILE_ID.DIZ?"
+e2e_keys y
+e2e_wait_text "ID.BAT waits for ever"
+e2e_keys C-c
+e2e_wait_text "ID.BAT failed. Consult documention."
+e2e_keys x
+e2e_wait_text "[H] Configure Zorvan"
+[ -e "$WORK/FILE_ID.DIZ" ] && fail "FILE_ID.DIZ is still there after the failed run"
+e2e_keys Escape
+expect_eq "exit code" 0 "$(e2e_wait_exit)"
