@@ -5,26 +5,10 @@
 #include <string>
 
 #include "platform/ncurses_style.h"
+#include "tests/support/terminal_caps.h"
 
 namespace term {
 namespace {
-
-// The strings of an ECMA-48 terminal such as tmux.
-StyleCaps AnsiCaps() {
-  StyleCaps c;
-  c.sgr0 = "\x1b[m\x0f";
-  c.op = "\x1b[39;49m";
-  c.bold = "\x1b[1m";
-  c.reverse = "\x1b[7m";
-  c.underline = "\x1b[4m";
-  for (int i = 0; i < 8; ++i) {
-    c.setaf[i] = "\x1b[3" + std::to_string(i) + "m";
-    c.setab[i] = "\x1b[4" + std::to_string(i) + "m";
-    c.setaf[i + 8] = "\x1b[9" + std::to_string(i) + "m";
-    c.setab[i + 8] = "\x1b[10" + std::to_string(i) + "m";
-  }
-  return c;
-}
 
 TEST(StyleOf, MapsDosColoursForEachDepth) {
   struct TestCase {
@@ -74,7 +58,7 @@ TEST(ChangeStyle, SendsOnlyWhatChangesInOneSequence) {
       {"monochrome underline off", CellStyle{-1, -1, false, false, true}, {}, "\x1b[m\x0f"},
       {"colour to none", CellStyle{7, 4}, {}, "\x1b[m\x0f"},
   };
-  const StyleCaps caps = AnsiCaps();
+  const StyleCaps caps = TmuxCaps().style;
   for (const TestCase& t : cases) {
     std::optional<CellStyle> now = t.now;
     EXPECT_EQ(ChangeStyle(caps, now, t.want), t.expected) << t.name;
