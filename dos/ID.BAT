@@ -33,6 +33,8 @@ type=$(printf '%s' "$3" | tr a-z A-Z)
 }
 dir=$(dirname -- "$file")
 name=$(basename -- "$file")
+# Some tools write the archive anew with a mode of their own; it keeps the one it had.
+mode=$(stat -c %a -- "$archive")
 
 # What lsar finds in the archive: Zip, ARJ, ARC, LZH, Zoo, ... (empty: not an archive).
 format=$(lsar -- "$archive" </dev/null 2>/dev/null | head -n 1)
@@ -114,6 +116,8 @@ case "$type" in
     exit 3
     ;;
 esac
+
+chmod "$mode" -- "$archive" 2>/dev/null
 
 # The description must now be in the archive.
 if [ "$type" = EXE ]; then

@@ -119,8 +119,10 @@ typed="$(cat "$WORK/FILE_ID.DIZ")"
 # member_bytes HOST_ARCHIVE NAME: the stored bytes of a member, by unar.
 member_bytes() { unar -q -o - "$1" "$2" 2>/dev/null; }
 for fmt in ZIP ARJ ARC LZH; do
+  chmod 640 "$UP/NONE.$fmt"
   run_in "$WORK" ID.BAT "C:\\UP\\NONE.$fmt" FILE_ID.DIZ "$fmt" >/dev/null ||
     fail "ID.BAT could not add to NONE.$fmt"
+  expect_eq "ID.BAT $fmt: the archive's mode kept" 640 "$(stat -c %a "$UP/NONE.$fmt")"
   expect_eq "ID.BAT $fmt: listed" "FILE_ID.DIZ" "$(lsar "$UP/NONE.$fmt" | grep -ix file_id.diz)"
   expect_eq "ID.BAT $fmt: the typed bytes" "$typed" "$(member_bytes "$UP/NONE.$fmt" FILE_ID.DIZ)"
   # A member differing only in letter case is replaced, not kept beside the new one.
