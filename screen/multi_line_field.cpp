@@ -19,11 +19,11 @@ class MultiLineField {
                  std::vector<std::string>& lines, int max_len)
       : x1_(x1),
         y1_(y1),
-        width_(x2 - x1 + 1),
+        width_(std::max(2, x2 - x1 + 1)),
         rows_(std::max(1, y2 - y1)),
         caption_(caption),
         lines_(lines),
-        max_len_(std::max(1, std::min(max_len, x2 - x1))) {
+        max_len_(std::clamp(max_len, 1, width_ - 1)) {
     for (std::string& line : lines_) {
       if (Len(line) > max_len_) line.resize(max_len_);
     }
@@ -215,6 +215,8 @@ class MultiLineField {
 int EditMultiLine(int x1, int y1, int x2, int y2, const std::string& caption,
                   std::vector<std::string>& lines, int max_len, int finish_key) {
   const term::CursorShape before = CursorShapeNow();
+  // A click may place the cursor on any cell of the field.
+  if (MousePresent()) MouseColumnRange(1, term::kCols);
   MultiLineField field(x1, y1, x2, y2, caption, lines, max_len);
   const int key = field.Edit(finish_key);
   SetCursorShape(before);

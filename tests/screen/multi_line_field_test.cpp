@@ -153,9 +153,10 @@ TEST_F(MultiLineFieldTest, EscEndsWithTheTextAsEdited) {
 
 TEST_F(MultiLineFieldTest, ClickPutsTheCursorOnTheCharacter) {
   Restart(true);
-  Click(19, 7);  // row 7 is line 2, column 19 its third character
+  MouseColumnRange(10, 56);  // as the menu leaves it
+  Click(19, 7);              // row 7 is line 2, column 19 its third character
   Keys("X");
-  Click(60, 6);  // past the end of line 1: after its last character
+  Click(60, 6);  // right of column 56, past the end of line 1: after its last character
   Keys("Y");
   Click(30, 3);  // outside the field: nothing
   Keys(key::kF10);

@@ -36,6 +36,10 @@ class DescriptionTest : public BbsTest {
     dirs.push_back(dos::CurrentDir());
     if (c.program == "ID.BAT") {
       id_bat_got.push_back(ReadFile("BBS/" + c.args[1].text));
+      if (id_bat_leaves_folder) {
+        std::filesystem::remove(Host("BBS/" + c.args[1].text));
+        drives_.MakeDir("BBS/" + c.args[1].text);
+      }
       return id_bat_status;
     }
     const bool to_target = c.program == "PKUNZIP.EXE";
@@ -80,6 +84,7 @@ class DescriptionTest : public BbsTest {
   std::vector<std::string> dirs;  // the current directory of each run
   std::vector<std::string> id_bat_got;
   int id_bat_status = 0;
+  bool id_bat_leaves_folder = false;  // a folder in place of the description: no erase
 };
 
 std::string Lines(int first, int last) {
@@ -268,6 +273,26 @@ TEST_F(DescriptionTest, LeftoversInTheWorkDirectory) {
       {{12, "Failed to erase C:\\BBS\\ZORVCOMP\\File_ID.DIZ", "x"},
        {12, "Failed to erase C:\\BBS\\ZORVCOMP\\File_ID.DIZ", "x"}});
   EXPECT_TRUE(runner_.tails.empty());
+}
+
+TEST_F(DescriptionTest, DescriptionThatCannotBeErasedIsReported) {
+  MakeFile("UP/TOOLS.ARJ", "arj");
+  id_bat_leaves_folder = true;
+  Run(kFileIdKind, "C:\\UP\\TOOLS.ARJ\r\n",
+      {{13, " Add FILE_ID.DIZ", "y"},
+       {17, " Writing Description", "A tool to keep." + key::kF10},
+       {19, " Add FILE_ID.DIZ?", "y"},
+       {12, "Failed to erase FILE_ID.DIZ", "x"}});
+}
+
+// Unpacked anywhere but the work directory, an archive's FILE_ID.DIZ could land on the
+// user's own: without a work directory the " e " extractors do not run.
+TEST_F(DescriptionTest, NoWorkDirectoryNoExtraction) {
+  MakeFile("UP/TOOLS.ARJ", "arj");
+  MakeFile("BBS/ZORVCOMP", "a file in the way");
+  Run(kFileIdKind, "C:\\UP\\TOOLS.ARJ\r\n", {{13, " Add FILE_ID.DIZ", "n"}});
+  EXPECT_TRUE(runner_.tails.empty());
+  EXPECT_EQ(ReadFile("BBS/ZORVCOMP"), "a file in the way");
 }
 
 TEST_F(DescriptionTest, EmptyListsAndTheWorkDirectory) {
