@@ -35,7 +35,8 @@ void CheckDetails(FuzzedDataProvider& in) {
   const uint8_t attr = in.ConsumeIntegral<uint8_t>();
   const uint32_t time = in.ConsumeIntegral<uint32_t>();
   const int32_t size = in.ConsumeIntegral<int32_t>();
-  std::string shown = name.substr(0, 12);
+  // A name longer than 12 characters is cut to 11 and a "»".
+  std::string shown = name.size() > 12 ? name.substr(0, 11) + '\xAF' : name;
   shown.resize(12, ' ');
   const std::string line = FormatEntry(name, attr, time, size);
   if (line.size() < 25 || line.compare(0, 12, shown) != 0) abort();
