@@ -126,13 +126,28 @@ expect_eq "exit code" 0 "$(e2e_wait_exit)"
 # ---- an ID.BAT that never ends -----------------------------------------------------------
 # Ctrl-C reaches the batch file, not the shell: the run counts as failed, the help screen
 # follows and the menu comes back.
-printf '#!/bin/sh\nexit 0\n' >"$BIN/ARJ.EXE"
+# Before it, an entry full of characters a shell would act on reaches the extractor as one
+# argument, and the extractor's output goes to the null device.
+odd="A B;C&D|E>F'G.ARJ"
+: >"$C/up/$odd"
+cat >"$BIN/ARJ.EXE" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$@" >>"$LOG/arj.args"
+out=\$(readlink /proc/\$\$/fd/1)
+echo "\$out" >"$LOG/arj.out"
+EOF
 printf 'echo "ID.BAT waits for ever"\nexec sleep 1000\n' >"$BIN/ID.BAT"
 chmod +x "$BIN/ARJ.EXE"
-printf 'C:\\UP\\TOOLS.ARJ\r\n' >"$WORK/Send.lst"
+printf 'C:\\UP\\%s\r\nC:\\UP\\TOOLS.ARJ\r\n' "$odd" >"$WORK/Send.lst"
 e2e_start -- "$ZORVAN"
 e2e_wait_text "[H] Configure Zorvan"
 e2e_keys F
+e2e_wait_text " Add FILE_ID.DIZ to C:\\UP\\$odd? "
+expect_file_eq "extractor's arguments" "$LOG/arj.args" "e"$'\n'"C:\\UP\\$odd"$'\nFILE_ID.DIZ\nDESC.SDI\n'
+expect_eq "extractor's output" /dev/null "$(cat "$LOG/arj.out")"
+expect_eq "nothing made by the entry" "$odd GAME.ZIP TOOLS.ARJ TOOLS.ZIP" "$(cd "$C/up" && echo *)"
+expect_eq "nothing made in the work folder" "" "$(ls -A "$WORK/ZORVCOMP")"
+e2e_keys n
 e2e_wait_text " Add FILE_ID.DIZ to C:\\UP\\TOOLS.ARJ? "
 e2e_keys y
 e2e_wait_text "Press F10 to save."
