@@ -35,7 +35,9 @@ struct Resolved {
 int Resolve(std::string_view dos_path, Resolved* out);
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts);
-std::string DosForm(char drive, const std::vector<std::string>& parts);
+// The DOS path of host names below a drive's root. With `twins`, a name whose upper-case form
+// another entry of its folder has keeps its spelling (that reads the folders on the way).
+std::string DosForm(char drive, const std::vector<std::string>& parts, bool twins = false);
 
 // DOS error number of an errno value; `missing` is the number for ENOENT (2 for a file, 3 for
 // a directory).

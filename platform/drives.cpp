@@ -135,7 +135,7 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& pa
   return host.empty() ? "/" : host;
 }
 
-std::string DosForm(char drive, const std::vector<std::string>& parts) {
+std::string DosForm(char drive, const std::vector<std::string>& parts, bool twins) {
   std::string dos{Upper(drive), ':', '\\'};
   std::string host = DriveOf(drive).root;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -143,7 +143,7 @@ std::string DosForm(char drive, const std::vector<std::string>& parts) {
     const std::string name = DosName(parts[i]);
     // Only a name with small letters can differ from its upper-case twin.
     const bool small = name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
-    dos += ReportedName(name, small && HasCaseTwin(host, parts[i]));
+    dos += ReportedName(name, twins && small && HasCaseTwin(host, parts[i]));
     host = JoinHost(host, {parts[i]});
   }
   return dos;
@@ -258,7 +258,7 @@ std::string CurrentDirOf(char letter) {
   Drive& drive = DriveOf(letter);
   if (!drive.mapped) return "";
   if (drive.cwd_form.empty() || drive.cwd_form_of != drive.cwd) {
-    drive.cwd_form = DosForm(Upper(letter), drive.cwd);
+    drive.cwd_form = DosForm(Upper(letter), drive.cwd, true);
     drive.cwd_form_of = drive.cwd;
   }
   return drive.cwd_form;
@@ -330,7 +330,9 @@ std::string FullPath(const std::string& dos_path) {
 std::string HostToDos(const std::string& host_path) {
   if (host_path.empty()) return "";
   const std::string absolute = AbsoluteHost(host_path);
-  for (const std::string& form : {JoinHost("/", HostParts(absolute)), Canonical(absolute)}) {
+  // The path as written, else with its links resolved (only when needed: that costs calls).
+  for (int resolved = 0; resolved < 2; ++resolved) {
+    const std::string form = resolved ? Canonical(absolute) : JoinHost("/", HostParts(absolute));
     std::vector<std::string> parts = HostParts(form);
     size_t depth = 0;
     if (char letter = DriveHolding(parts, &depth))

@@ -39,7 +39,7 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-constexpr size_t kFolders = 8;
+constexpr size_t kFolders = 64;
 std::list<FolderTable> tables;  // most recently used first
 
 bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
