@@ -85,10 +85,23 @@ TEST_F(ProgramSearchTest, ExactNameAnywhereBeforeAnExtensionlessProgram) {
 }
 
 TEST_F(ProgramSearchTest, ResultLongerThan79CountsAsNotFound) {
-  const std::string deep = "BIN\\" + std::string(70, 'd');
-  drives_.MakeFile(deep + "\\HSLINK.EXE");
-  ScopedEnv path("PATH", drives_.Host("C:" + deep) + ":" + drives_.Host("D:TOOLS"));
-  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "D:\\TOOLS\\HSLINK.EXE");
+  // "C:\BIN\" + the folder + "\HSLINK.EXE": 79 characters still count, 80 do not.
+  struct TestCase {
+    size_t folder;
+    std::string found;
+  } cases[] = {
+      {70, "D:\\TOOLS\\HSLINK.EXE"},
+      {62, "D:\\TOOLS\\HSLINK.EXE"},
+      {61, "C:\\BIN\\" + std::string(61, 'D') + "\\HSLINK.EXE"},
+  };
+  for (const TestCase& c : cases) {
+    const std::string deep = "BIN\\" + std::string(c.folder, 'd');
+    drives_.MakeFile(deep + "\\HSLINK.EXE");
+    ScopedEnv path("PATH", drives_.Host("C:" + deep) + ":" + drives_.Host("D:TOOLS"));
+    const std::string found = dos::FindProgram("HSLINK.EXE");
+    EXPECT_EQ(found, c.found) << c.folder;
+    EXPECT_LE(found.size(), 79u);
+  }
 }
 
 TEST(Params, CountAndStrings) {

@@ -127,6 +127,30 @@ TEST_F(MouseTest, StateSeesAQuickClickOnce) {
   EXPECT_EQ(button, 3);  // still held
 }
 
+// An X10 report names no button on release: it lets go of every button held.
+TEST_F(MouseTest, X10ReleaseLetsGoOfTheButtons) {
+  auto x10 = [](int code, int col, int row) {
+    return std::string("\x1b[M") + char(32 + code) + char(32 + col) + char(32 + row);
+  };
+  int button = 0, col = 0, row = 0;
+  Keys(x10(0, 10, 5));
+  KeyWaiting();
+  MouseState(&button, &col, &row);
+  EXPECT_EQ(button, 1);
+  MouseState(&button, &col, &row);
+  EXPECT_EQ(button, 1) << "held";
+  Keys(x10(2, 10, 5));
+  KeyWaiting();
+  MouseState(&button, &col, &row);
+  EXPECT_EQ(button, 3) << "both held";
+  Keys(x10(3, 12, 6));
+  KeyWaiting();
+  MouseState(&button, &col, &row);
+  EXPECT_EQ(button, 0) << "released";
+  EXPECT_EQ(col, 12);
+  EXPECT_EQ(row, 6);
+}
+
 TEST_F(MouseTest, ColumnRangeHoldsThePointerRowsAreFree) {
   MouseColumnRange(10, 56);
   struct TestCase {

@@ -71,6 +71,13 @@ TEST_F(RunnerTest, OutputToTheNullDevice) {
   EXPECT_EQ(StdoutOfChild(), "/dev/null");
 }
 
+// A batch file is a /bin/sh script whether or not it starts with "#!" or may be executed.
+TEST_F(RunnerTest, BatchFileWithoutShebangOrExecuteBitRunsThroughSh) {
+  drives_.MakeFile("plain.bat", "printf '%s' \"$1\" > '" + out_ + "'\nexit 4\n", 0644);
+  EXPECT_EQ(runner_real_.Run(dos::MakeCommand("PLAIN.BAT", {"a b"})), 4);
+  EXPECT_EQ(drives_.Read("argv.out"), "a b");
+}
+
 TEST_F(RunnerTest, ProgramNotFound) {
   EXPECT_EQ(runner_real_.Run(dos::MakeCommand("NOSUCH.EXE", {"x"})), -1);
   EXPECT_EQ(said_, std::vector<std::string>{"Bad command or file name"});

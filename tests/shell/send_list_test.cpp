@@ -1,5 +1,8 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -133,6 +136,32 @@ TEST_F(SendListTest, AddThatCannotWriteSaysSoAndKeepsTheList) {
     EXPECT_EQ(ReadFile("BBS/Send.lst"), before) << c.name;
     EXPECT_FALSE(QuitRequested) << c.name;
   }
+}
+
+// A list the user may write but not read is never emptied: Add appends to what exists or
+// says it cannot, and never creates the list anew. Run as user nobody when the tests run as
+// root, who reads every file.
+TEST_F(SendListTest, AListThatCannotBeReadIsNeverEmptied) {
+  const std::string before = "C:\\UP\\OTHER.ZIP\r\n";
+  MakeFile("BBS/Send.lst", before);
+  const std::string list = Host("BBS/Send.lst");
+  ASSERT_EQ(chmod(list.c_str(), 0200), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    Add("c:\\up\\game.zip");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string after = ReadFile("BBS/Send.lst");
+  EXPECT_TRUE(after == before || after == before + "C:\\UP\\GAME.ZIP\r\n") << after;
 }
 
 // A clock that notes what the screen shows whenever the program waits on it.

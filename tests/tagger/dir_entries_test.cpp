@@ -198,6 +198,33 @@ TEST_F(EntriesTest, SortKeysAndOrders) {
   }
 }
 
+// Ties: the name key goes on to the extension, the extension key to the name; the name part
+// ends at the first dot, so FOO.TAR.GZ has the name FOO and the extension TAR.GZ.
+TEST_F(EntriesTest, SortTieBreaks) {
+  for (const char* name : {"GAME.ZIP", "GAME.ARJ", "FOO.ZIP", "FOO.TAR.GZ", "FOO", "FOOBAR.A"})
+    MakeFile(std::string("T/") + name);
+  struct TestCase {
+    int key, order;
+    Names_ expected;
+  } cases[] = {
+      {kSortName, kAscending, {"FOO", "FOO.TAR.GZ", "FOO.ZIP", "FOOBAR.A", "GAME.ARJ", "GAME.ZIP"}},
+      {kSortName,
+       kDescending,
+       {"GAME.ZIP", "GAME.ARJ", "FOOBAR.A", "FOO.ZIP", "FOO.TAR.GZ", "FOO"}},
+      {kSortExtension,
+       kAscending,
+       {"FOO", "FOOBAR.A", "GAME.ARJ", "FOO.TAR.GZ", "FOO.ZIP", "GAME.ZIP"}},
+      {kSortExtension,
+       kDescending,
+       {"GAME.ZIP", "FOO.ZIP", "FOO.TAR.GZ", "GAME.ARJ", "FOOBAR.A", "FOO"}},
+  };
+  for (const TestCase& c : cases) {
+    EntryList list = Read("C:\\T", "*.*", 33);
+    list.Sort(c.key, c.order);
+    EXPECT_EQ(Names(list), c.expected) << "key " << c.key << " order " << c.order;
+  }
+}
+
 TEST_F(EntriesTest, TagsTravelWithTheirEntries) {
   MakeFilesDir();
   EntryList list = Read("C:\\FILES", "*.*");

@@ -441,6 +441,48 @@ TEST_F(TagListTest, ResizingLaysTheColumnsOutAgain) {
   EXPECT_EQ(list.VisibleSlots(), 24);
 }
 
+// Zoomed, the sixth column is only 3 characters wide: drawn, but a click there is ignored.
+TEST_F(TagListTest, AClickInTheZoomedNarrowColumnIsIgnored) {
+  const std::string dir = MakeEntries(200);
+  struct TestCase {
+    int col;        // clicked on the first inner row (screen row 2)
+    int32_t entry;  // the entry tagged, 0 for none
+  } cases[] = {{76, 85}, {78, 0}, {79, 0}};
+  for (const TestCase& c : cases) {
+    ASSERT_EQ(dos::ChangeDir(dir), 0);
+    list.Init();
+    list.SetTagging(true);
+    list.ReadDirectory("*.*", tagger::kListAttributes);
+    Keys(key::kF5);
+    Click(c.col, 2);
+    Keys(key::kEsc);
+    list.Go();
+    int32_t tagged = 0;
+    for (int32_t i = 1; i <= list.EntryCount(); ++i)
+      if (list.IsTagged(i)) tagged = i;
+    EXPECT_EQ(tagged, c.entry) << "click at column " << c.col;
+    EXPECT_EQ(list.Cur(), c.entry == 0 ? 1 : c.entry) << "click at column " << c.col;
+    list.Done();
+  }
+}
+
+// A window one column wide (12 rows) over 13 entries: PgDn shows the page with the last one.
+TEST_F(TagListTest, PgDnInOneColumnWithOneEntryBelowThePage) {
+  ASSERT_EQ(dos::ChangeDir(MakeEntries(13)), 0);
+  list.Init();
+  list.SetTagging(true);
+  list.ReadDirectory("*.*", tagger::kListAttributes);
+  Press(71, 20);  // the corner dragged left: inner width 13
+  Keys(MouseReport(32, 24, 20, true));
+  Release(24, 20);
+  Keys(key::kPgDn + key::kEsc);
+  list.Go();
+  ASSERT_EQ(list.Columns(), 1);
+  ASSERT_EQ(list.Rows(), 12);
+  EXPECT_EQ(list.Top(), 13);
+  EXPECT_EQ(list.Cur(), 1);
+}
+
 TEST_F(TagListTest, RemovingTheListRestoresTheScreen) {
   MakeFilesDir();
   FillBox(1, 1, 80, 25, 15, 1, 1);

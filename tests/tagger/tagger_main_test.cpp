@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -214,17 +216,47 @@ TEST_F(TaggerMainTest, F10ThatCannotWriteIsARuntimeErrorAndKeepsTheList) {
   EXPECT_EQ(SendList(), before + "\r\nC:\\FILES\\A.EXE\r\n");
 }
 
+// A list the user may write but not read is never emptied (run as user nobody when the tests
+// run as root, who reads every file).
+TEST_F(TaggerMainTest, ASendListThatCannotBeReadIsNeverEmptied) {
+  WriteConfig(1, "C:\\FILES");
+  const std::string before = "C:\\OLD\\X.ZIP\r\n";
+  MakeFile("BBS/Send.Lst", before);
+  const std::string list = Host("BBS/Send.Lst");
+  ASSERT_EQ(chmod(list.c_str(), 0200), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    const int out = open("/dev/null", O_WRONLY);
+    dup2(out, STDOUT_FILENO);
+    Keys(key::kAltT + key::kF10);
+    _exit(TaggerMain());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 99);
+  const std::string after = ReadFile("BBS/Send.Lst");
+  EXPECT_EQ(after.substr(0, before.size()), before) << "exit code " << WEXITSTATUS(status);
+}
+
 TEST_F(TaggerMainTest, TheSendListIsFoundAsTheArgumentOrInTheStartDirectory) {
   struct TestCase {
     std::string start;  // host folder below the drive's root
     std::string argument;
     std::string list;  // host file expected
   } cases[] = {
-      {"BBS", "", "BBS/Send.Lst"},
-      {"", "", "Send.Lst"},
-      {"BBS", "C:\\LISTS\\OUT.LST", "LISTS/OUT.LST"},
+      {"BBS", "", "BBS/Send.Lst"}, {"", "", "Send.Lst"},
+      {"U", "", "U/Send.Lst"},  // C:\U has 4 characters: C:\U\Send.Lst
+      {"UP", "", "UP/Send.Lst"},   {"BBS", "C:\\LISTS\\OUT.LST", "LISTS/OUT.LST"},
   };
   MakeDir("LISTS");
+  MakeDir("U");
+  MakeDir("UP");
   for (const TestCase& c : cases) {
     std::string error;
     ASSERT_TRUE(dos::MountDrives("C=" + root_.string(), (root_ / c.start).string(), &error));
