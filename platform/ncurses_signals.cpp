@@ -79,6 +79,12 @@ SignalFlags TakeSignalFlags() {
   return f;
 }
 
+bool TakeStopRequest() {
+  const bool stop = g_stop != 0;
+  g_stop = 0;
+  return stop;
+}
+
 int SignalWakeFd() {
   return g_pipe[0];
 }

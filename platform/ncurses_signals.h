@@ -17,6 +17,8 @@ int InstallTerminalSignals();
 SignalFlags TakeSignalFlags();
 // Empties the wake-up pipe.
 void DrainSignalPipe();
+// Whether SIGTSTP came since the last look (cleared).
+bool TakeStopRequest();
 // The descriptor InstallTerminalSignals returned, -1 before it ran.
 int SignalWakeFd();
 // The signal that asked the program to end, 0 while none did.

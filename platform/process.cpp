@@ -31,31 +31,24 @@ std::string RenderTail(const Command& command, bool cut) {
   return tail;
 }
 
-// SIGINT and SIGQUIT belong to the child while it runs; the parent ignores them. Ctrl-Z stops
-// parent and child together, as it would without the program's own handler.
+// SIGINT and SIGQUIT belong to the child while it runs; the parent ignores them.
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts() {
-    struct sigaction ignore {
-    }, fallback{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
     sigaction(SIGINT, &ignore, &old_int_);
     sigaction(SIGQUIT, &ignore, &old_quit_);
-    sigaction(SIGTSTP, &fallback, &old_tstp_);
   }
   ~IgnoreInterrupts() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
-    sigaction(SIGTSTP, &old_tstp_, nullptr);
   }
 
  private:
   struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
-  struct sigaction old_tstp_ {};
 };
 
 uint64_t NowMs() {
@@ -68,7 +61,8 @@ uint64_t NowMs() {
 constexpr int kGraceMs = 3000;
 
 // Waits for the child. A hang-up or TERM (INT, QUIT) meanwhile is passed on to it, to the
-// whole process group when the program leads its own; `*ending` is then that signal.
+// whole process group when the program leads its own; `*ending` is then that signal. A stop
+// request stops the child and the program together.
 int WaitForChild(pid_t pid, int* ending) {
   *ending = 0;
   const int wake = term::SignalWakeFd();
@@ -83,6 +77,13 @@ int WaitForChild(pid_t pid, int* ending) {
       return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
     if (waited < 0 && errno != EINTR) break;
+    if (term::TakeStopRequest()) {
+      // Ctrl-Z or SIGTSTP: the child stops with the program, and goes on with it.
+      kill(pid, SIGTSTP);
+      term::StopHere();
+      kill(pid, SIGCONT);
+      continue;
+    }
     const int sig = term::EndingSignal();
     if (sig != 0 && *ending == 0) {
       *ending = sig;
