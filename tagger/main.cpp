@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   EndScreen();
   // The program's screen goes away when it ends: leave the message on the normal one.
   if (tagger::ConfigMissing) std::printf("%s\n", tagger::MissingConfigText().c_str());
+  // A blank line first: the shell that started the tagger may put its cursor back on the
+  // line the tagger's screen started on.
+  if (!tagger::NotWritten.empty()) std::printf("\n");
   for (const std::string& line : tagger::NotWritten) std::printf("%s\n", line.c_str());
   return code;
 }
