@@ -29,9 +29,23 @@ uint8_t Attributes(std::string_view name, const struct stat& st, bool writable) 
 }
 
 uint32_t PackTime(time_t mtime) {
-  struct tm tm {};
-  if (!localtime_r(&mtime, &tm) || tm.tm_year < 80) return 0x00210000;  // 1 Jan 1980 0:00
-  if (tm.tm_year > 207) return 0xFF9FBF7D;                              // 31 Dec 2107 23:59:58
+  // Local time is worked out once per quarter of an hour: offsets from UTC and their changes
+  // fall on quarter hours, and the files of a folder often share one.
+  constexpr time_t kQuarter = 15 * 60;
+  static time_t cached_quarter = -1;
+  static struct tm cached {};
+  static bool cached_ok = false;
+  const time_t quarter = mtime - ((mtime % kQuarter) + kQuarter) % kQuarter;
+  if (quarter != cached_quarter) {
+    cached_quarter = quarter;
+    cached_ok = localtime_r(&quarter, &cached) != nullptr;
+  }
+  struct tm tm = cached;
+  const int into = static_cast<int>(mtime - quarter);
+  tm.tm_min += into / 60;
+  tm.tm_sec += into % 60;
+  if (!cached_ok || tm.tm_year < 80) return 0x00210000;  // 1 Jan 1980 0:00
+  if (tm.tm_year > 207) return 0xFF9FBF7D;               // 31 Dec 2107 23:59:58
   const uint32_t date = uint32_t((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
   const uint32_t time = uint32_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
   return date << 16 | time;
@@ -103,57 +117,50 @@ class WriteCheck {
   std::vector<gid_t> groups_;
 };
 
-// One match; its host name and its DOS form live in the search's name pool.
-struct Match {
-  uint32_t name_off;
-  uint16_t name_len;
-  uint8_t attr;
-  uint8_t rank;  // "." 0, ".." 1, every other name 2
-  uint32_t dos_off;
-  uint16_t dos_len;
-  bool twin;  // another entry has the same upper-case form
-  uint32_t time;
-  int32_t size;
-};
+// The DOS form of a host name: the name itself when it is ASCII, else converted into
+// `scratch`.
+std::string_view DosView(std::string_view host, std::string* scratch) {
+  for (char c : host) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      scratch->clear();
+      AppendDosName(host, scratch);
+      return *scratch;
+    }
+  }
+  return host;
+}
 
 // Counts the upper-case forms of a folder's names by their hashes, to find the names that
-// share one.
+// share one: open addressing, the hash stored with bit 0 set, bit 1 once seen twice.
 class FormCounts {
  public:
-  explicit FormCounts(size_t expected) : slots_(Capacity(expected)) {}
-  void Add(uint64_t hash) {
-    Slot& s = Find(hash);
-    s.hash = hash | 1;
-    if (s.count < 2) ++s.count;
-    if (++used_ * 2 > slots_.size()) Grow();
+  explicit FormCounts(size_t n) {
+    size_t size = 64;
+    while (size < n * 2) size *= 2;
+    slots_.assign(size, 0);
   }
-  bool Shared(uint64_t hash) { return Find(hash).count > 1; }
+  void Add(uint64_t hash) {
+    uint64_t& s = Find(hash);
+    s = s == 0 ? Key(hash) : s | 2;
+  }
+  bool Shared(uint64_t hash) { return Find(hash) & 2; }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;  // 0: empty; stored with its lowest bit set
-    uint8_t count = 0;
-  };
-  static size_t Capacity(size_t n) {
-    size_t c = 64;
-    while (c < n * 2) c *= 2;
-    return c;
-  }
-  Slot& Find(uint64_t hash) {
-    hash |= 1;
-    size_t i = hash & (slots_.size() - 1);
-    while (slots_[i].hash != 0 && slots_[i].hash != hash) i = (i + 1) & (slots_.size() - 1);
+  static uint64_t Key(uint64_t hash) { return (hash & ~uint64_t(3)) | 1; }
+  uint64_t& Find(uint64_t hash) {
+    const uint64_t key = Key(hash);
+    size_t i = (hash >> 2) & (slots_.size() - 1);
+    while (slots_[i] != 0 && (slots_[i] | 2) != (key | 2)) i = (i + 1) & (slots_.size() - 1);
     return slots_[i];
   }
-  void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.hash != 0) Find(s.hash) = s;
-  }
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  std::vector<uint64_t> slots_;
 };
+
+bool HasSmallLetter(std::string_view s) {
+  for (char c : s)
+    if (c >= 'a' && c <= 'z') return true;
+  return false;
+}
 
 }  // namespace
 
@@ -170,8 +177,9 @@ bool WildMatch(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-int ForEachFile(const std::string& pattern, uint8_t attrs,
-                const std::function<void(const SearchRec&)>& each) {
+int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
+  out->names.clear();
+  out->items.clear();
   if (pattern.size() > kMaxPath || pattern.find('\0') != std::string::npos) return kPathNotFound;
   const size_t cut = pattern.find_last_of("\\/:");
   const std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
@@ -196,9 +204,16 @@ int ForEachFile(const std::string& pattern, uint8_t attrs,
   const bool label_only = attrs == kVolumeLabel;
   const WriteCheck write_check(fd, dir_st.st_dev);
 
-  std::string pool;
-  std::vector<Match> matches;
-  FormCounts forms(256);
+  // The folder's size hints at its number of entries (about 16 bytes or more each), so the
+  // lists are not grown by doubling while it is read.
+  const size_t hint = std::min<size_t>(size_t(dir_st.st_size) / 16, size_t(1) << 20);
+  std::string& pool = out->names;
+  std::vector<SearchList::Item>& items = out->items;
+  pool.reserve(hint * 10);
+  items.reserve(hint);
+  std::vector<uint64_t> unlisted;  // upper-case forms of the names that match but are not listed
+  const bool every_name = mask == "*.*" || mask == "*";
+  std::string scratch;
   while (!label_only && !mask.empty()) {
     errno = 0;
     const dirent* e = readdir(d);
@@ -207,54 +222,71 @@ int ForEachFile(const std::string& pattern, uint8_t attrs,
     const bool dot = name == "." || name == "..";
     if (dot && (at_root || !(attrs & kDirectory))) continue;
     // Names are matched in their DOS form.
-    const size_t dos_off = pool.size();
-    AppendDosName(name, &pool);
-    const std::string_view dos = std::string_view(pool).substr(dos_off);
-    if (!WildMatch(mask, dos)) {
-      pool.resize(dos_off);
-      continue;
-    }
-    // Every name that matches counts for the twins, listed or not.
-    if (!dot) forms.Add(FoldedHash(dos));
+    const std::string_view dos = DosView(name, &scratch);
+    if (!every_name && !WildMatch(mask, dos)) continue;
     struct stat st;
+    uint8_t attr = kDirectory;
     // A broken link, a loop or an entry gone since readdir is skipped.
-    if ((!dot && name[0] == '.' && !(attrs & kHidden)) || fstatat(fd, e->d_name, &st, 0) != 0) {
-      pool.resize(dos_off);
+    bool listed =
+        (dot || name[0] != '.' || (attrs & kHidden)) && fstatat(fd, e->d_name, &st, 0) == 0;
+    if (listed && !dot) {
+      attr = Attributes(name, st, write_check.Writable(st));
+      listed = !(attr & (kHidden | kSystem | kDirectory) & ~attrs);
+    }
+    if (!listed) {
+      if (!dot) unlisted.push_back(FoldedHash(dos));
       continue;
     }
-    const uint8_t attr = dot ? kDirectory : Attributes(name, st, write_check.Writable(st));
-    if (attr & (kHidden | kSystem | kDirectory) & ~attrs) {
-      pool.resize(dos_off);
-      continue;
-    }
-    const uint16_t dos_len = uint16_t(dos.size());
-    const uint32_t name_off = uint32_t(pool.size());
+    items.push_back(
+        {uint32_t(pool.size()), uint16_t(name.size()), attr, PackTime(st.st_mtime), DosSize(st)});
     pool.append(name);
-    matches.push_back(Match{name_off, uint16_t(name.size()), attr,
-                            uint8_t(name == "." ? 0
-                                    : dot       ? 1
-                                                : 2),
-                            uint32_t(dos_off), dos_len, false, PackTime(st.st_mtime), DosSize(st)});
   }
   closedir(d);
-  if (matches.empty()) return kNoMoreFiles;
-  for (Match& m : matches)
-    m.twin = m.rank == 2 && forms.Shared(FoldedHash({pool.data() + m.dos_off, m.dos_len}));
+  if (items.empty()) return kNoMoreFiles;
 
+  // "." and ".." first, then the host names in byte order.
   const char* names = pool.data();
-  std::sort(matches.begin(), matches.end(), [names](const Match& a, const Match& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
+  auto rank = [names](const SearchList::Item& m) {
+    if (m.name_len > 2 || names[m.name_off] != '.') return 2;
+    return m.name_len == 1 ? 0 : names[m.name_off + 1] == '.' ? 1 : 2;
+  };
+  std::sort(items.begin(), items.end(), [&](const SearchList::Item& a, const SearchList::Item& b) {
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
     return std::string_view(names + a.name_off, a.name_len) <
            std::string_view(names + b.name_off, b.name_len);
   });
+
+  // Case twins: the upper-case forms of every name that matched, listed or not.
+  FormCounts forms(items.size() + unlisted.size());
+  for (const uint64_t h : unlisted) forms.Add(h);
+  std::vector<uint64_t>().swap(unlisted);
+  for (const SearchList::Item& m : items)
+    if (rank(m) == 2) forms.Add(FoldedHash(DosView({names + m.name_off, m.name_len}, &scratch)));
+
+  // Each host name becomes its reported name in place: the DOS form is never longer.
+  for (SearchList::Item& m : items) {
+    char* at = pool.data() + m.name_off;
+    const std::string_view dos = DosView({at, m.name_len}, &scratch);
+    const bool twin = rank(m) == 2 && HasSmallLetter(dos) && forms.Shared(FoldedHash(dos));
+    if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
+    m.name_len = uint16_t(dos.size());
+    if (!twin)
+      for (size_t i = 0; i < dos.size(); ++i) at[i] = Upper(at[i]);
+  }
+  return kOk;
+}
+
+int ForEachFile(const std::string& pattern, uint8_t attrs,
+                const std::function<void(const SearchRec&)>& each) {
+  SearchList list;
+  if (int err = ListFiles(pattern, attrs, &list)) return err;
   SearchRec rec;
-  for (const Match& m : matches) {
-    rec.name.assign(names + m.dos_off, m.dos_len);
-    if (!m.twin)
-      for (char& c : rec.name) c = Upper(c);
-    rec.attr = m.attr;
-    rec.time = m.time;
-    rec.size = m.size;
+  for (const SearchList::Item& item : list.items) {
+    rec.name = list.Name(item);
+    rec.attr = item.attr;
+    rec.time = item.time;
+    rec.size = item.size;
     each(rec);
   }
   return kOk;

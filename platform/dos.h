@@ -161,7 +161,25 @@ bool WildMatch(std::string_view pattern, std::string_view name);
 // not exist, 5 when it cannot be read, 15 bad drive.
 int FindFiles(const std::string& pattern, uint8_t attrs, std::vector<SearchRec>* out);
 
-// Calls `each` for every match as FindFiles would list it, without building a vector.
+// The matches of a search in one compact list: the names one after the other, then a record
+// for each match in the order FindFiles gives them. For listings of many thousand names.
+struct SearchList {
+  struct Item {
+    uint32_t name_off;
+    uint16_t name_len;
+    uint8_t attr;
+    uint32_t time;
+    int32_t size;
+  };
+  std::string names;
+  std::vector<Item> items;
+  std::string_view Name(const Item& item) const {
+    return std::string_view(names).substr(item.name_off, item.name_len);
+  }
+};
+int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out);
+
+// Calls `each` for every match as FindFiles would list it.
 int ForEachFile(const std::string& pattern, uint8_t attrs,
                 const std::function<void(const SearchRec&)>& each);
 

@@ -49,21 +49,45 @@ std::string DirectoryPart(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-int CompareBytes(const char* a, size_t an, const char* b, size_t bn) {
-  const int c = std::memcmp(a, b, std::min(an, bn));
-  if (c != 0) return c;
+// Character code by character code; a prefix is the smaller. Inline: the sort makes millions
+// of these on names of a few characters.
+inline int CompareBytes(const char* a, size_t an, const char* b, size_t bn) {
+  const size_t n = an < bn ? an : bn;
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
   return an < bn ? -1 : (an > bn ? 1 : 0);
 }
+
+// The first 8 characters of a name part, big-endian and padded with zeros: two such numbers
+// compare as the characters do (names hold no zero bytes).
+uint64_t PackPart(const char* s, size_t n) {
+  uint64_t k = 0;
+  for (size_t i = 0; i < 8; ++i) k = k << 8 | (i < n ? static_cast<unsigned char>(s[i]) : 0);
+  return k;
+}
+
+constexpr size_t kPacked = 8;
 
 // The name and extension parts of an entry, compared in place in the name pool.
 struct Parts {
   const char* names;
-  int Stem(const DirEntry& a, const DirEntry& b) const {
+  static size_t ExtSkip(const DirEntry& a) { return std::min<size_t>(a.stem_len + 1, a.name_len); }
+  NameKey Key(const DirEntry& a) const {
+    const size_t skip = ExtSkip(a);
+    return {PackPart(names + a.name_off, a.stem_len),
+            PackPart(names + a.name_off + skip, a.name_len - skip)};
+  }
+  int Stem(const DirEntry& a, const NameKey& ka, const DirEntry& b, const NameKey& kb) const {
+    if (ka.stem != kb.stem) return ka.stem < kb.stem ? -1 : 1;
+    if (a.stem_len <= kPacked && b.stem_len <= kPacked) return 0;
     return CompareBytes(names + a.name_off, a.stem_len, names + b.name_off, b.stem_len);
   }
-  int Ext(const DirEntry& a, const DirEntry& b) const {
-    const size_t askip = std::min<size_t>(a.stem_len + 1, a.name_len);
-    const size_t bskip = std::min<size_t>(b.stem_len + 1, b.name_len);
+  int Ext(const DirEntry& a, const NameKey& ka, const DirEntry& b, const NameKey& kb) const {
+    if (ka.ext != kb.ext) return ka.ext < kb.ext ? -1 : 1;
+    const size_t askip = ExtSkip(a), bskip = ExtSkip(b);
+    if (a.name_len - askip <= kPacked && b.name_len - bskip <= kPacked) return 0;
     return CompareBytes(names + a.name_off + askip, a.name_len - askip, names + b.name_off + bskip,
                         b.name_len - bskip);
   }
@@ -120,6 +144,50 @@ bool EntryList::Keep(std::vector<DirEntry>& into, std::string_view name, uint8_t
   return true;
 }
 
+uint32_t EntryList::AdoptNames(dos::SearchList& found) {
+  // The first search's names are taken over whole: a large folder's are not copied.
+  if (names_.empty()) {
+    names_ = std::move(found.names);
+    return 0;
+  }
+  const auto base = static_cast<uint32_t>(names_.size());
+  try {
+    names_.append(found.names);
+  } catch (const std::bad_alloc&) {
+    found.items.clear();  // no memory for the names: the entries are left out
+  }
+  return base;
+}
+
+template <typename Accept>
+void EntryList::TakeItems(const dos::SearchList& found, uint32_t base, uint8_t status,
+                          uint8_t source, Accept accept) {
+  // An entry that finds no memory is left out; the search goes on.
+  try {
+    entries_.reserve(entries_.size() + found.items.size());
+  } catch (const std::bad_alloc&) {
+  }
+  for (const dos::SearchList::Item& item : found.items) {
+    const std::string_view name =
+        std::string_view(names_).substr(base + item.name_off, item.name_len);
+    if (!accept(item.attr, name)) continue;
+    DirEntry e;
+    e.name_off = base + item.name_off;
+    e.name_len = item.name_len;
+    e.stem_len = static_cast<uint16_t>(std::min<size_t>(name.find('.'), e.name_len));
+    e.time = item.time;
+    e.size = item.size;
+    e.index = static_cast<uint32_t>(entries_.size() + 1);
+    e.attr = item.attr;
+    e.status = status;
+    e.source = source;
+    try {
+      entries_.push_back(e);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+}
+
 int EntryList::ReadEntries() {
   entries_.clear();
   names_.clear();
@@ -141,48 +209,45 @@ int EntryList::ReadEntries() {
   auto note = [&error](int rc) {
     if (rc != dos::kOk && rc != dos::kNoMoreFiles && error == 0) error = rc;
   };
-  auto keep_directory = [this](const dos::SearchRec& r) {
-    if (r.attr == kDirectoryAttr && r.name != ".")
-      Keep(entries_, r.name, r.attr, r.time, r.size, kDirectoryStatus, 0);
+  auto plain_directory = [](uint8_t attr, std::string_view name) {
+    return attr == kDirectoryAttr && name != ".";
+  };
+  auto not_dot = [](uint8_t, std::string_view name) { return name != "."; };
+  auto directory_pass = [&] {
+    dos::SearchList found;
+    note(dos::ListFiles("*.*", kDirectoryAttr, &found));
+    const uint32_t base = AdoptNames(found);
+    TakeItems(found, base, kDirectoryStatus, 0, plain_directory);
   };
   auto file_pass = [&](uint16_t attrs) {
     for (size_t w = 0; w < words.size(); ++w) {
-      const uint8_t source = word_source[w];
-      const int rc =
-          dos::ForEachFile(words[w], static_cast<uint8_t>(attrs), [&](const dos::SearchRec& r) {
-            if (r.name != ".") Keep(entries_, r.name, r.attr, r.time, r.size, 0, source);
-          });
-      if (source == 0) note(rc);
+      dos::SearchList found;
+      const int rc = dos::ListFiles(words[w], static_cast<uint8_t>(attrs), &found);
+      if (word_source[w] == 0) note(rc);
+      const uint32_t base = AdoptNames(found);
+      TakeItems(found, base, 0, word_source[w], not_dot);
     }
   };
 
   if ((attributes_ & kDirectoryAttr) == 0) {
     file_pass(attributes_);
   } else if (attributes_ == kDirectoryAttr) {
-    note(dos::ForEachFile("*.*", kDirectoryAttr, keep_directory));
+    directory_pass();
   } else if (words.size() == 1 && !HasDirectoryPart(words[0])) {
     // One pattern in the current directory: a single search serves the directory pass and
     // the file pass. The directories found go first, as the two passes would list them.
     const uint16_t file_attrs = attributes_ & kFilePassMask;
     const std::string& word = words[0];
     const bool every_name = word == "*.*";
-    std::vector<DirEntry> directories;
-    note(dos::ForEachFile(
-        "*.*", static_cast<uint8_t>(kDirectoryAttr | file_attrs), [&](const dos::SearchRec& r) {
-          if (r.attr & kDirectoryAttr) {
-            if (r.attr == kDirectoryAttr && r.name != ".")
-              Keep(directories, r.name, r.attr, r.time, r.size, kDirectoryStatus, 0);
-          } else if (r.name != "." && (every_name || dos::WildMatch(word, r.name))) {
-            Keep(entries_, r.name, r.attr, r.time, r.size, 0, 0);
-          }
-        }));
-    try {
-      entries_.insert(entries_.begin(), directories.begin(), directories.end());
-    } catch (const std::bad_alloc&) {
-    }
-    for (size_t k = 0; k < entries_.size(); ++k) entries_[k].index = static_cast<uint32_t>(k + 1);
+    dos::SearchList found;
+    note(dos::ListFiles("*.*", static_cast<uint8_t>(kDirectoryAttr | file_attrs), &found));
+    const uint32_t base = AdoptNames(found);
+    TakeItems(found, base, kDirectoryStatus, 0, plain_directory);
+    TakeItems(found, base, 0, 0, [&](uint8_t attr, std::string_view name) {
+      return !(attr & kDirectoryAttr) && name != "." && (every_name || dos::WildMatch(word, name));
+    });
   } else {
-    note(dos::ForEachFile("*.*", kDirectoryAttr, keep_directory));
+    directory_pass();
     file_pass(attributes_ & kFilePassMask);
   }
 
@@ -208,18 +273,17 @@ int EntryList::ReadEntries() {
   return error;
 }
 
-template <typename Greater>
-void EntryList::ShellSort(Greater greater) {
+template <typename Greater, typename Exchange>
+void EntryList::ShellSort(Greater greater, Exchange exchange) {
   // Halving gaps; a walk is repeated with the same gap as long as it exchanges.
   const size_t count = entries_.size();
-  DirEntry* e = entries_.data();
   for (size_t gap = count / 2; gap > 0; gap /= 2) {
     bool exchanged;
     do {
       exchanged = false;
       for (size_t a = 0, b = gap; b < count; ++a, ++b) {
-        if (greater(e[a], e[b])) {
-          std::swap(e[a], e[b]);
+        if (greater(a, b)) {
+          exchange(a, b);
           exchanged = true;
         }
       }
@@ -236,39 +300,60 @@ void EntryList::Sort(int key, int order) {
   if (key < kSortNatural || key > kSortTime) return;
   sort_key_ = key;
   sort_order_ = order;
-  const Parts p{names_.data()};
+  DirEntry* e = entries_.data();
   // Greater(A, B): A's key above B's ascending, B's above A's descending.
-  auto by = [this](auto above) {
+  auto by = [&](auto above, auto exchange) {
     if (sort_order_ == kDescending)
-      ShellSort([&](const DirEntry& a, const DirEntry& b) { return above(b, a); });
+      ShellSort([&](size_t a, size_t b) { return above(b, a); }, exchange);
     else
-      ShellSort(above);
+      ShellSort(above, exchange);
   };
+  auto swap_entries = [e](size_t a, size_t b) { std::swap(e[a], e[b]); };
   switch (key) {
     case kSortNatural:
-      by([](const DirEntry& a, const DirEntry& b) {
-        return static_cast<int32_t>(a.index) > static_cast<int32_t>(b.index);
-      });
+      by(
+          [e](size_t a, size_t b) {
+            return static_cast<int32_t>(e[a].index) > static_cast<int32_t>(e[b].index);
+          },
+          swap_entries);
       break;
     case kSortName:
-      by([p](const DirEntry& a, const DirEntry& b) {
-        const int c = p.Stem(a, b);
-        return c != 0 ? c > 0 : p.Ext(a, b) > 0;
-      });
+    case kSortExtension: {
+      // The first 8 characters of both parts as numbers that compare as the characters do;
+      // longer parts are compared whole where those tie.
+      const Parts p{names_.data()};
+      std::vector<NameKey> keys(entries_.size());
+      for (size_t i = 0; i < keys.size(); ++i) keys[i] = p.Key(e[i]);
+      auto exchange = [e, &keys](size_t a, size_t b) {
+        std::swap(e[a], e[b]);
+        std::swap(keys[a], keys[b]);
+      };
+      if (key == kSortName) {
+        by(
+            [&](size_t a, size_t b) {
+              const int c = p.Stem(e[a], keys[a], e[b], keys[b]);
+              return c != 0 ? c > 0 : p.Ext(e[a], keys[a], e[b], keys[b]) > 0;
+            },
+            exchange);
+      } else {
+        by(
+            [&](size_t a, size_t b) {
+              const int c = p.Ext(e[a], keys[a], e[b], keys[b]);
+              return c != 0 ? c > 0 : p.Stem(e[a], keys[a], e[b], keys[b]) > 0;
+            },
+            exchange);
+      }
       break;
-    case kSortExtension:
-      by([p](const DirEntry& a, const DirEntry& b) {
-        const int c = p.Ext(a, b);
-        return c != 0 ? c > 0 : p.Stem(a, b) > 0;
-      });
-      break;
+    }
     case kSortSize:
-      by([](const DirEntry& a, const DirEntry& b) { return a.size > b.size; });
+      by([e](size_t a, size_t b) { return e[a].size > e[b].size; }, swap_entries);
       break;
     case kSortTime:
-      by([](const DirEntry& a, const DirEntry& b) {
-        return static_cast<int32_t>(a.time) > static_cast<int32_t>(b.time);
-      });
+      by(
+          [e](size_t a, size_t b) {
+            return static_cast<int32_t>(e[a].time) > static_cast<int32_t>(e[b].time);
+          },
+          swap_entries);
       break;
   }
   sorted_ = true;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos.h"
+
 // One listed entry. Names live in the list's name pool, so a record stays small at
 // 100,000 entries.
 struct DirEntry {
@@ -19,6 +21,11 @@ struct DirEntry {
   uint8_t attr = 0;
   uint8_t status = 0;  // kTagged, kDirectoryStatus
   uint8_t source = 0;  // which directory it was found in (see EntryList::EntryPath)
+};
+
+// The sort's keys of a name: its name and extension parts' first 8 characters as numbers.
+struct NameKey {
+  uint64_t stem, ext;
 };
 
 constexpr uint8_t kTagged = 0x01;
@@ -71,10 +78,16 @@ class EntryList {
   std::string FormatEntry(int32_t i, int width = kDetailsWidth) const;
 
  private:
+  // Takes over the names of a search (the first one's whole); returns where they start.
+  uint32_t AdoptNames(dos::SearchList& found);
+  // Appends the entries of a search that `accept` (attr, name) takes, in its order.
+  template <typename Accept>
+  void TakeItems(const dos::SearchList& found, uint32_t base, uint8_t status, uint8_t source,
+                 Accept accept);
   bool Keep(std::vector<DirEntry>& into, std::string_view name, uint8_t attr, uint32_t time,
             int32_t size, uint8_t status, uint8_t source);
-  template <typename Less>
-  void ShellSort(Less greater);
+  template <typename Greater, typename Exchange>
+  void ShellSort(Greater greater, Exchange exchange);
 
   std::vector<DirEntry> entries_;
   std::string names_;              // every entry's name, one after the other
