@@ -18,7 +18,6 @@ namespace dos::internal {
 namespace {
 
 struct FolderTable {
-  std::string dir;
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
@@ -45,7 +44,6 @@ std::list<FolderTable> tables;  // most recently used first
 bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
-  t->dir = dir;
   t->dev = st.st_dev;
   t->ino = st.st_ino;
   t->mtime = st.st_mtim;
@@ -75,11 +73,12 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
 const FolderTable* TableOf(const std::string& dir) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return nullptr;
-  auto it = std::find_if(tables.begin(), tables.end(),
-                         [&](const FolderTable& t) { return t.dir == dir; });
+  // A folder is known by its device and inode: /bin and /usr/bin may be one folder.
+  auto it = std::find_if(tables.begin(), tables.end(), [&](const FolderTable& t) {
+    return t.dev == st.st_dev && t.ino == st.st_ino;
+  });
   if (it != tables.end() &&
-      (it->dev != st.st_dev || it->ino != st.st_ino || !SameTime(it->mtime, st.st_mtim) ||
-       !SameTime(it->ctime, st.st_ctim))) {
+      (!SameTime(it->mtime, st.st_mtim) || !SameTime(it->ctime, st.st_ctim))) {
     tables.erase(it);
     it = tables.end();
   }
