@@ -53,11 +53,12 @@ bool DescriptionCreated(const std::string& file) {
   return dos::GetFileSize(file, &size) == dos::kOk && size > 10;
 }
 
-// Kind 1, for an archive whose extractor was found and run.
-void DescribeWithDiz() {
-  const std::string extracted = InWorkDir(kExtractedDiz);
-  if (dos::Exists(extracted)) {
-    if (AskViewDescription(Entry + " contains FILE_ID.DIZ.")) ViewDescription(extracted);
+// The contains screen when the extractor left `extracted`; else the add screen and, on Yes,
+// the new description written by `write` (false: not written) and handed to ID.BAT.
+void Describe(const std::string& extracted, const std::string& phrase, bool (*write)()) {
+  const std::string path = InWorkDir(extracted);
+  if (dos::Exists(path)) {
+    if (AskViewDescription(Entry + phrase)) ViewDescription(path);
     return;
   }
   if (!AskAddDescription()) return;
@@ -65,34 +66,23 @@ void DescribeWithDiz() {
   if (!dos::Exists(Entry)) {
     ReportMissingEntry();
   } else {
-    written = EditDizDescription(Entry);
+    written = write();
   }
-  if (written && DescriptionCreated(DescFileName) && !dos::Exists(extracted)) {
+  if (written && DescriptionCreated(DescFileName) && !dos::Exists(path)) {
     AddToArchive(DescFileName);
   } else {
     ReportNotCreated();
   }
 }
 
+// Kind 1, for an archive whose extractor was found and run.
+void DescribeWithDiz() {
+  Describe(kExtractedDiz, " contains FILE_ID.DIZ.", [] { return EditDizDescription(Entry); });
+}
+
 // Kind 0, for every entry.
 void DescribeWithSdi() {
-  const std::string extracted = InWorkDir(kExtractedSdi);
-  if (dos::Exists(extracted)) {
-    if (AskViewDescription(Entry + " contains DESC.SDI description.")) ViewDescription(extracted);
-    return;
-  }
-  if (!AskAddDescription()) return;
-  bool written = true;
-  if (!dos::Exists(Entry)) {
-    ReportMissingEntry();
-  } else {
-    written = WriteOneLineDescription();
-  }
-  if (written && DescriptionCreated(DescFileName) && !dos::Exists(extracted)) {
-    AddToArchive(DescFileName);
-  } else {
-    ReportNotCreated();
-  }
+  Describe(kExtractedSdi, " contains DESC.SDI description.", WriteOneLineDescription);
 }
 
 }  // namespace

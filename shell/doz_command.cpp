@@ -148,11 +148,7 @@ void WriteDozFile() {
 
 void OpenDozInEditor() {
   if (dos::FindProgram(config.EditorPath).empty() && !IsFile(config.EditorPath)) {
-    FillBox(1, 1, 80, 25, 15, 1, 1);
-    FillBox(7, 12, 74, 18, 14, 0, 1);
-    WriteAt(12, 14, 14, 0, "The Editor you named in your configuration does not exist.");
-    WriteAt(12, 15, 14, 0, "Configure ZORVAN correctly for this feature to work...");
-    WriteCenter(23, 15, 4, " Press any key to continue... ");
+    ShowMissingEditor();
     ReadKeyDirect();
     return;
   }

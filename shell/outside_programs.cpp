@@ -66,17 +66,21 @@ void StartTagger() {
   if (MousePresent()) PutPointerHome();
 }
 
+void ShowMissingEditor() {
+  FillBox(1, 1, 80, 25, 15, 1, 1);
+  FillBox(7, 12, 74, 18, 14, 0, 1);
+  WriteAt(12, 14, 14, 0, "The Editor you named in your configuration does not exist.");
+  WriteAt(12, 15, 14, 0, "Configure ZORVAN correctly for this feature to work...");
+  WriteCenter(23, 15, 4, " Press any key to continue... ");
+}
+
 void EditFile(const std::string& file_name) {
   ClearScreen();
   if (MousePresent()) MouseHide();
   // Searched the way the interpreter looks for a program: the name itself, then PATH.
   const std::string editor = dos::FindProgram(config.EditorPath);
   if (editor.empty()) {
-    FillBox(1, 1, 80, 25, 15, 1, 1);
-    FillBox(7, 12, 74, 18, 14, 0, 1);
-    WriteAt(12, 14, 14, 0, "The Editor you named in your configuration does not exist.");
-    WriteAt(12, 15, 14, 0, "Configure ZORVAN correctly for this feature to work...");
-    WriteCenter(23, 15, 4, " Press any key to continue... ");
+    ShowMissingEditor();
     GetKey();
   } else {
     WriteCenter(12, 4, 0, " Loading " + config.EditorPath + "...");

@@ -37,6 +37,8 @@ void RunOutsideProgram(const dos::Command& command);
 void StartTransfer();
 void StartHsConfig();
 void StartTagger();
+// The screen telling that the configured editor does not exist; the caller waits for the key.
+void ShowMissingEditor();
 void EditFile(const std::string& file_name);
 void RunDosShell();
 void ShowTitleHeader();
