@@ -24,6 +24,10 @@ bool LooksSame(const ShownCell& a, const ShownCell& b) {
   return x == b.style;
 }
 
+// The move capabilities Formatted keeps, and how many values each takes.
+enum MoveKind { kCup, kHpa, kVpa, kCuf, kCub };
+constexpr int kFormattedCount[] = {kRows * kCols, kCols, kRows, kCols, kCols};
+
 }  // namespace
 
 CellWriter::CellWriter() : CellWriter(CellCaps{}) {}
@@ -38,7 +42,47 @@ CellWriter::CellWriter(CellCaps caps)
 
 void CellWriter::SetCaps(CellCaps caps) {
   caps_ = std::move(caps);
+  for (auto& known : formatted_known_) known.clear();
   Forget(false);
+}
+
+// Formatting a capability (terminfo's parameter language) costs far more than the cell it
+// moves to, and a screen update asks for the same few moves again and again.
+const std::string& CellWriter::Formatted(int which, int n, int n2) const {
+  const MoveCaps& m = caps_.move;
+  auto make = [&] {
+    switch (which) {
+      case kCup:
+        return m.cup(n, n2);
+      case kHpa:
+        return m.hpa(n);
+      case kVpa:
+        return m.vpa(n);
+      case kCuf:
+        return m.cuf(n);
+      default:
+        return m.cub(n);
+    }
+  };
+  const bool in_range = which == kCup ? n >= 0 && n < kRows && n2 >= 0 && n2 < kCols
+                                      : n >= 0 && n < kFormattedCount[which];
+  if (!in_range) {
+    static std::string once;
+    once = make();
+    return once;
+  }
+  const size_t slot = size_t(which == kCup ? n * kCols + n2 : n);
+  std::vector<std::string>& kept = formatted_[which];
+  std::vector<bool>& known = formatted_known_[which];
+  if (known.empty()) {
+    known.assign(size_t(kFormattedCount[which]), false);
+    kept.assign(size_t(kFormattedCount[which]), std::string());
+  }
+  if (!known[slot]) {
+    kept[slot] = make();
+    known[slot] = true;
+  }
+  return kept[slot];
 }
 
 void CellWriter::Put(int col, int row, Cell cell) {
@@ -71,11 +115,11 @@ std::optional<std::string> CellWriter::MoveFrom(int from_col, int from_row, int 
   };
   if (row == from_row) {
     if (col == 1) offer(m.cr);
-    if (m.hpa) offer(m.hpa(col - 1));
+    if (m.hpa) offer(Formatted(kHpa, col - 1));
     if (col == from_col + 1) offer(m.cuf1);
     if (col == from_col - 1) offer(m.cub1);
-    if (col > from_col && m.cuf) offer(m.cuf(col - from_col));
-    if (col < from_col && m.cub) offer(m.cub(from_col - col));
+    if (col > from_col && m.cuf) offer(Formatted(kCuf, col - from_col));
+    if (col < from_col && m.cub) offer(Formatted(kCub, from_col - col));
     return best;
   }
   // One row down to its first column: the line end, whatever the terminal's output mode
@@ -83,7 +127,7 @@ std::optional<std::string> CellWriter::MoveFrom(int from_col, int from_row, int 
   if (col == 1 && row == from_row + 1 && !m.cud1.empty())
     offer(from_col == 1 ? m.cud1 : m.cr + m.cud1);
   if (m.vpa) {
-    const std::string vpa = m.vpa(row - 1);
+    const std::string& vpa = Formatted(kVpa, row - 1);
     if (col == from_col) offer(vpa);
     if (col == 1) offer(m.cr + vpa);
   }
@@ -97,7 +141,7 @@ std::string CellWriter::MoveTo(int col, int row) const {
   auto offer = [&best](std::string s) {
     if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
   };
-  if (m.cup) offer(m.cup(row - 1, col - 1));
+  if (m.cup) offer(Formatted(kCup, row - 1, col - 1));
   if (col == 1 && row == 1) offer(m.home);
   if (at_row_ != 0) {
     // After the last column only the row is known: a carriage return finds the column.

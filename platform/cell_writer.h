@@ -68,6 +68,8 @@ class CellWriter {
   std::optional<std::string> MoveFrom(int from_col, int from_row, int col, int row) const;
   bool Shows(int i, const ShownCell& want) const;
   std::string Gap(int col, int row) const;
+  // A move capability formatted for `n`, formatted once for each n and kept.
+  const std::string& Formatted(int which, int n, int n2 = 0) const;
   void DrawCell(std::string& out, int col, int row, const ShownCell& c, const ShownCell* next);
 
   CellCaps caps_;
@@ -83,6 +85,9 @@ class CellWriter {
   // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
   // last column).
   int at_col_ = 0, at_row_ = 0;
+  // The formatted moves kept by Formatted, per capability; known_ false where not yet made.
+  mutable std::vector<std::string> formatted_[5];
+  mutable std::vector<bool> formatted_known_[5];
 };
 
 }  // namespace term
