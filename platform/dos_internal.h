@@ -33,6 +33,9 @@ struct Resolved {
   std::string host;
 };
 int Resolve(std::string_view dos_path, Resolved* out);
+// Resolves the DOS path text `rest` on from a resolved folder (one whose path text ended with a
+// separator or a drive), as Resolve resolves the folder's path followed by `rest`.
+int ResolveIn(const Resolved& folder, std::string_view rest, Resolved* out);
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts);
 // The DOS path of host names below a drive's root. With `twins`, a name whose upper-case form

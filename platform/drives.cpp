@@ -149,19 +149,10 @@ std::string DosForm(char drive, const std::vector<std::string>& parts, bool twin
   return dos;
 }
 
-int Resolve(std::string_view dos_path, Resolved* out) {
-  if (dos_path.size() > kMaxPath || dos_path.find('\0') != std::string_view::npos)
-    return kPathNotFound;
-  std::string_view rest;
-  const char letter = SplitDrive(dos_path, &rest);
-  const Drive& drive = DriveOf(letter);
-  if (!drive.mapped) return kInvalidDrive;
-  out->drive = letter;
-  out->parts.clear();
-  if (rest.empty() || !IsSeparator(rest[0])) out->parts = drive.cwd;
+namespace {
 
-  // The host folder of the parts matched so far.
-  std::string host = JoinHost(drive.root, out->parts);
+// Walks the DOS path text `rest` on from the folder `host` of `out`, as Resolve does.
+int Walk(const Drive& drive, std::string_view rest, std::string host, Resolved* out) {
   size_t i = 0;
   while (i < rest.size()) {
     size_t j = i;
@@ -191,6 +182,27 @@ int Resolve(std::string_view dos_path, Resolved* out) {
   }
   out->host = host;
   return kOk;
+}
+
+}  // namespace
+
+int Resolve(std::string_view dos_path, Resolved* out) {
+  if (dos_path.size() > kMaxPath || dos_path.find('\0') != std::string_view::npos)
+    return kPathNotFound;
+  std::string_view rest;
+  const char letter = SplitDrive(dos_path, &rest);
+  const Drive& drive = DriveOf(letter);
+  if (!drive.mapped) return kInvalidDrive;
+  out->drive = letter;
+  out->parts.clear();
+  if (rest.empty() || !IsSeparator(rest[0])) out->parts = drive.cwd;
+  // The host folder of the parts matched so far.
+  return Walk(drive, rest, JoinHost(drive.root, out->parts), out);
+}
+
+int ResolveIn(const Resolved& folder, std::string_view rest, Resolved* out) {
+  *out = folder;
+  return Walk(DriveOf(folder.drive), rest, folder.host, out);
 }
 
 }  // namespace internal

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,23 +32,37 @@ enum class Form {
   kExtensionless,  // for NAME.EXE and NAME.COM: an executable host file NAME
 };
 
-// Looks for the program `name` in the DOS directory `dir` ("" for the current one) in the
-// given form. Gives the DOS path as found, upper-cased, or "".
-std::string FindIn(const std::string& dir, const std::string& name, Form form) {
-  std::string prefix = dir;
-  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
+// A folder of the search: the DOS text that names it and, once resolved, where it is.
+struct SearchDir {
+  std::string prefix;  // ends with a separator or a drive, or is ""
+  bool resolved = false;
+  bool found = false;
+  Resolved where;
+};
+
+// Looks for the program `name` in the search folder `dir` in the given form. Gives the DOS path
+// as found, upper-cased, or "". The folder is resolved once, on its first look.
+std::string FindIn(SearchDir* dir, const std::string& name, Form form) {
   std::string candidate = name;
   if (form == Form::kExtensionless) {
     const std::string ext = UpCase(ExtensionPart(name));
     if (ext != "EXE" && ext != "COM") return "";
     candidate = name.substr(0, name.rfind('.'));
   }
+  if (candidate.empty() || dir->prefix.size() + candidate.size() > kMaxPath ||
+      candidate.find('\0') != std::string::npos)
+    return "";
+  if (!dir->resolved) {
+    dir->resolved = true;
+    dir->found = Resolve(dir->prefix, &dir->where) == kOk;
+  }
   Resolved where;
-  if (Resolve(prefix + candidate, &where) != kOk || where.parts.empty()) return "";
+  if (!dir->found || ResolveIn(dir->where, candidate, &where) != kOk || where.parts.empty())
+    return "";
   struct stat st;
   if (stat(where.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   if (form == Form::kExtensionless && access(where.host.c_str(), X_OK) != 0) return "";
-  std::string found = UpCase(prefix + where.parts.back());
+  std::string found = UpCase(dir->prefix + where.parts.back());
   // A longer path could not be handed on whole; it counts as not found here.
   return found.size() <= kMaxProgramPath ? found : "";
 }
@@ -114,11 +129,20 @@ std::string FindProgram(const std::string& name) {
       i = j + 1;
     }
   }
+  // Each folder once: a folder named again would answer as it did the first time.
+  std::vector<SearchDir> search;
+  for (const std::string& dir : dirs) {
+    std::string prefix = dir;
+    if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
+    if (std::none_of(search.begin(), search.end(),
+                     [&](const SearchDir& d) { return d.prefix == prefix; }))
+      search.emplace_back().prefix = prefix;
+  }
   // The exact DOS name anywhere in the search wins over an extensionless host program, so an
   // ARJ.EXE on the PATH is taken before the system's arj.
   for (Form form : {Form::kExact, Form::kExtensionless}) {
-    for (const std::string& dir : dirs) {
-      if (std::string found = FindIn(dir, program, form); !found.empty()) return found;
+    for (SearchDir& dir : search) {
+      if (std::string found = FindIn(&dir, program, form); !found.empty()) return found;
     }
   }
   return "";
