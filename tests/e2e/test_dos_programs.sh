@@ -161,3 +161,22 @@ cp "$UP/NONE.ZIP" "$evil"
 run_in "$WORK" ID.BAT "$dos_evil" FILE_ID.DIZ zip >/dev/null || fail "ID.BAT on the odd name"
 expect_eq "ID.BAT odd name" "$typed" "$(member_bytes "$evil" FILE_ID.DIZ)"
 expect_eq "nothing run from the archive's name" "" "$(find "$E2E_ROOT" -name PWNED)"
+
+# ---- HSLINK.EXE's result and exit status --------------------------------------------------
+# A receiver that goes away at once: the file counts as failed and the status says so; a list
+# of missing files only sends nothing.
+line="$E2E_ROOT/line"
+socat "PTY,link=$line,raw,echo=0" EXEC:"head -c 1" >/dev/null 2>&1 &
+socat_pid=$!
+e2e_until "the pty of socat" test -c "$line"
+printf 'line = %s\r\nwait = 2\r\npause = no\r\n' "$line" >"$WORK/HSLINK.CFG"
+printf '%s\r\n' 'C:\UP\UPPER.ZIP' >"$WORK/ONE.LST"
+out="$(run_in "$WORK" HSLINK.EXE @ONE.LST 2>&1)"
+expect_eq "HSLINK.EXE with the receiver gone: status" 1 "$?"
+case "$out" in *"0 file(s) sent, 1 failed, 0 missing"*) ;; *) fail "HSLINK.EXE said [$out]" ;; esac
+printf '%s\r\n' 'C:\UP\GONE.ZIP' >"$WORK/GONE.LST"
+out="$(run_in "$WORK" HSLINK.EXE @GONE.LST 2>&1)"
+expect_eq "HSLINK.EXE with nothing to send: status" 2 "$?"
+case "$out" in *'C:\UP\GONE.ZIP does not exist; not sent'*) ;; *) fail "HSLINK.EXE said [$out]" ;; esac
+kill "$socat_pid" 2>/dev/null
+true
