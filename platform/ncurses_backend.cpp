@@ -124,13 +124,16 @@ class NcursesBackend : public Backend {
   void MouseReports(bool on);
   void TakeBackTerminal();
   void StopAndComeBack();
-  Input HandleSignals(bool* handled);
+  Input HandleSignals(bool drain, bool* handled);
 
   CellWriter writer_;
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
   int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 underline, 2 half block
   bool open_ = false, suspended_ = false, too_small_ = false, gone_ = false;
+  // The last wait's poll saw the terminal there and no Gone() has asked since: the first one
+  // is answered from it.
+  bool looked_ = false;
   bool mouse_ = false, mouse_on_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   std::string clear_;
@@ -366,10 +369,12 @@ void NcursesBackend::ShowTooSmall() {
   shown_shape_ = 0;
 }
 
-Input NcursesBackend::HandleSignals(bool* handled) {
+// `drain`: the signal pipe is readable. Its bytes only wake the wait; the flags tell what came,
+// and a byte left behind wakes the next wait, which drains it.
+Input NcursesBackend::HandleSignals(bool drain, bool* handled) {
   *handled = false;
   Input in;
-  DrainSignalPipe();
+  if (drain) DrainSignalPipe();
   const SignalFlags f = TakeSignalFlags();
   if (f.gone) {
     gone_ = true;
@@ -401,6 +406,10 @@ Input NcursesBackend::HandleSignals(bool* handled) {
 
 bool NcursesBackend::Gone() {
   if (!open_ || gone_ || EndingSignal() != 0) return true;
+  if (looked_) {
+    looked_ = false;
+    return false;
+  }
   pollfd fd = {in_fd_, POLLIN, 0};
   if (poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) gone_ = true;
   return gone_;
@@ -413,9 +422,11 @@ Input NcursesBackend::WaitInput(int timeout_ms) {
     return in;
   }
   const uint64_t deadline = timeout_ms < 0 ? 0 : NowMs() + static_cast<uint64_t>(timeout_ms);
+  looked_ = false;
+  bool drain = false;
   for (;;) {
     bool handled = false;
-    Input sig = HandleSignals(&handled);
+    Input sig = HandleSignals(drain, &handled);
     if (handled) return sig;
 
     int wait = -1;
@@ -430,8 +441,19 @@ Input NcursesBackend::WaitInput(int timeout_ms) {
       gone_ = in.gone = true;
       return in;
     }
-    if (n == 0) return in;  // time is up
-    if (fds[1].revents != 0) continue;
+    if (n == 0) {  // time is up
+      looked_ = true;
+      return in;
+    }
+    if (fds[1].revents != 0) {
+      drain = true;
+      continue;
+    }
+    // Keys that came with the hang-up are not acted on.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      gone_ = in.gone = true;
+      return in;
+    }
     if (fds[0].revents & POLLIN) {
       char buf[4096];
       ssize_t got = read(in_fd_, buf, sizeof buf);
@@ -442,10 +464,7 @@ Input NcursesBackend::WaitInput(int timeout_ms) {
       }
       // Keys typed while only the size notice shows would act blind: they are dropped.
       if (!too_small_) in.bytes.assign(buf, static_cast<size_t>(got));
-      return in;
-    }
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      gone_ = in.gone = true;
+      looked_ = true;
       return in;
     }
   }

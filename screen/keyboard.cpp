@@ -16,6 +16,9 @@ std::deque<term::InputEvent> events;
 IdleHookProc idle_hook = DoNothingIdle;
 KeyHookProc key_hook = DoNothingKey;
 bool last_key_extended = false;
+// The terminal was seen there after the last key went out, so the next may go without looking
+// again: a poll per key is most of a key's cost.
+bool looked = false;
 
 struct ScanRange {
   uint8_t first, last;
@@ -55,8 +58,14 @@ void EndIfGone(bool gone) {
   std::exit(1);
 }
 
+// Before a key goes out: the terminal must have been seen there since the last one went out.
+void EndIfGoneBeforeHandingOut() {
+  if (!looked) EndIfGone(false);
+  looked = false;
+}
+
 term::KeyEvent TakeKey() {
-  EndIfGone(false);
+  EndIfGoneBeforeHandingOut();
   term::KeyEvent key = events.front().key;
   events.pop_front();
   return key;
@@ -74,6 +83,7 @@ namespace screen_internal {
 void ResetInput() {
   decoder = term::InputDecoder();
   events.clear();
+  looked = false;
   last_key_extended = false;
 }
 
@@ -83,6 +93,7 @@ void Pump(int timeout_ms) {
   if (esc_ms >= 0 && (timeout_ms < 0 || esc_ms < timeout_ms)) timeout_ms = esc_ms;
   term::Input in = s.backend->WaitInput(timeout_ms);
   EndIfGone(in.gone);
+  looked = !in.resized;
   uint64_t now = s.clock->MonotonicMs();
   if (!in.bytes.empty()) decoder.Feed(in.bytes, now);
   decoder.Tick(now);
@@ -113,8 +124,11 @@ bool LastKeyExtended() {
 }
 
 bool KeyWaiting() {
-  EndIfGone(false);
-  if (KeyQueued()) return true;
+  if (KeyQueued()) {
+    if (!looked) EndIfGone(false);
+    return true;
+  }
+  // The wait looks at the terminal.
   Pump(0);
   return KeyQueued();
 }
@@ -168,7 +182,7 @@ bool WaitEvent(term::InputEvent* event, int timeout_ms) {
   uint64_t end = s.clock->MonotonicMs() + (timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
     if (!events.empty()) {
-      EndIfGone(false);
+      EndIfGoneBeforeHandingOut();
       *event = events.front();
       events.pop_front();
       return true;
