@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,18 +245,30 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   closedir(d);
   if (items.empty()) return kNoMoreFiles;
 
-  // "." and ".." first, then the host names in byte order.
+  // "." and ".." first, then the host names in byte order. The first 8 bytes of two names are
+  // compared as one number (the pool is padded so that they can always be read).
+  const size_t pool_size = pool.size();
+  pool.append(sizeof(uint64_t), '\0');
   const char* names = pool.data();
   auto rank = [names](const SearchList::Item& m) {
     if (m.name_len > 2 || names[m.name_off] != '.') return 2;
     return m.name_len == 1 ? 0 : names[m.name_off + 1] == '.' ? 1 : 2;
   };
+  auto head = [names](const SearchList::Item& m) {
+    uint64_t v;
+    std::memcpy(&v, names + m.name_off, sizeof v);
+    v = __builtin_bswap64(v);
+    return m.name_len >= sizeof v ? v : v & ~(~uint64_t(0) >> (8 * m.name_len));
+  };
   std::sort(items.begin(), items.end(), [&](const SearchList::Item& a, const SearchList::Item& b) {
     const int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb;
+    const uint64_t ha = head(a), hb = head(b);
+    if (ha != hb) return ha < hb;
     return std::string_view(names + a.name_off, a.name_len) <
            std::string_view(names + b.name_off, b.name_len);
   });
+  pool.resize(pool_size);
 
   // Case twins: the upper-case forms of every name that matched, listed or not.
   FormCounts forms(items.size() + unlisted.size());

@@ -108,6 +108,16 @@ TEST_F(SearchTest, AttributesSelectEntries) {
     EXPECT_EQ(Search(c.pattern, c.attrs), c.names) << c.pattern << " attrs " << int(c.attrs);
 }
 
+// Host byte order where names share their first 8 bytes, one is a prefix of another, and bytes
+// lie above 127.
+TEST_F(SearchTest, ListingIsInHostByteOrder) {
+  for (const char* name : {"zz", "abcdefgz", "abcdefghij", "\xff\xfe", "abcdefgha", "abcdefgh",
+                           "abcdefghi", "!x", "abcdefgh.i"})
+    drives_.MakeFile(std::string("ORDER\\") + name);
+  EXPECT_EQ(Search("C:\\ORDER\\*.*", dos::kDirectory),
+            ". .. !X ABCDEFGH ABCDEFGH.I ABCDEFGHA ABCDEFGHI ABCDEFGHIJ ABCDEFGZ ZZ \xff\xfe");
+}
+
 // Names in DOS form: code page 437 for UTF-8 names that have one, raw bytes otherwise; twins
 // in letter case keep the host's spelling, so each one is found again.
 TEST_F(SearchTest, NamesAreSeenInTheirDosForm) {
