@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -40,9 +42,46 @@ struct SearchDir {
   Resolved where;
 };
 
+// The folders one search has resolved, by their DOS text; nullopt where that failed.
+using Resolutions = std::vector<std::pair<std::string, std::optional<Resolved>>>;
+
+// Resolves the folder text `prefix` (ending with a separator or a drive, or "") as Resolve
+// does, taking the folders on its way that this search resolved already: the PATH's folders
+// share most of theirs.
+bool ResolveFolder(const std::string& prefix, Resolutions* done, Resolved* out) {
+  if (prefix.size() > kMaxPath || prefix.find('\0') != std::string::npos) return false;
+  size_t cut = prefix.size() >= 2 && prefix[1] == ':' ? 2 : 0;
+  while (cut < prefix.size() && IsSeparator(prefix[cut])) ++cut;
+  size_t at = 0, at_len = 0;  // the last folder on the way, as an index into done + 1
+  for (;;) {
+    const std::string key = prefix.substr(0, cut);
+    auto it =
+        std::find_if(done->begin(), done->end(), [&](const auto& d) { return d.first == key; });
+    if (it == done->end()) {
+      Resolved next;
+      const bool ok =
+          at == 0 ? Resolve(key, &next) == kOk
+                  : ResolveIn(*(*done)[at - 1].second,
+                              std::string_view(prefix).substr(at_len, cut - at_len), &next) == kOk;
+      done->emplace_back(key, ok ? std::optional<Resolved>(std::move(next)) : std::nullopt);
+      it = done->end() - 1;
+    }
+    if (!it->second) return false;
+    at = size_t(it - done->begin()) + 1;
+    at_len = cut;
+    if (cut == prefix.size()) {
+      *out = *it->second;
+      return true;
+    }
+    size_t j = cut;
+    while (j < prefix.size() && !IsSeparator(prefix[j])) ++j;
+    cut = j < prefix.size() ? j + 1 : prefix.size();
+  }
+}
+
 // Looks for the program `name` in the search folder `dir` in the given form. Gives the DOS path
 // as found, upper-cased, or "". The folder is resolved once, on its first look.
-std::string FindIn(SearchDir* dir, const std::string& name, Form form) {
+std::string FindIn(SearchDir* dir, const std::string& name, Form form, Resolutions* done) {
   std::string candidate = name;
   if (form == Form::kExtensionless) {
     const std::string ext = UpCase(ExtensionPart(name));
@@ -54,7 +93,7 @@ std::string FindIn(SearchDir* dir, const std::string& name, Form form) {
     return "";
   if (!dir->resolved) {
     dir->resolved = true;
-    dir->found = Resolve(dir->prefix, &dir->where) == kOk;
+    dir->found = ResolveFolder(dir->prefix, done, &dir->where);
   }
   Resolved where;
   if (!dir->found || ResolveIn(dir->where, candidate, &where) != kOk || where.parts.empty())
@@ -140,9 +179,10 @@ std::string FindProgram(const std::string& name) {
   }
   // The exact DOS name anywhere in the search wins over an extensionless host program, so an
   // ARJ.EXE on the PATH is taken before the system's arj.
+  Resolutions done;
   for (Form form : {Form::kExact, Form::kExtensionless}) {
     for (SearchDir& dir : search) {
-      if (std::string found = FindIn(&dir, program, form); !found.empty()) return found;
+      if (std::string found = FindIn(&dir, program, form, &done); !found.empty()) return found;
     }
   }
   return "";
