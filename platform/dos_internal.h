@@ -64,6 +64,10 @@ uint64_t FoldedHash(std::string_view s);  // the same for names equal without re
 // The entry of host folder `dir` whose DOS form equals the DOS name `name` without regard to
 // case: one spelled exactly so first, else the first in byte order.
 bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);
+// MatchEntry for a name of ASCII characters: the entry spelled exactly so, else as
+// FindIgnoringCase finds it. A kept table of the folder that is still valid
+// answers without a look at the name itself.
+bool FindAsciiName(const std::string& dir, std::string_view name, std::string* found);
 // True when another entry of host folder `dir` has the upper-case DOS form of `host_name`.
 bool HasCaseTwin(const std::string& dir, std::string_view host_name);
 // The name a search or a directory reports: upper-cased, or as the host spells it when

@@ -78,6 +78,8 @@ char DriveHolding(const std::vector<std::string>& parts, size_t* depth) {
 // code page 437 characters in UTF-8) first, else the entry whose DOS form equals it without
 // regard to case.
 bool MatchEntry(const std::string& dir, const std::string& name, std::string* found) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; }))
+    return FindAsciiName(dir, name, found);
   struct stat st;
   if (fstatat(AT_FDCWD, JoinHost(dir, {name}).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *found = name;

@@ -2,7 +2,9 @@
 // folder would otherwise read the whole folder once per name, so the folders last scanned
 // are kept as tables of case-folded names, valid while the folder's change time stays.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +23,9 @@ struct FolderTable {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
+  // The folder had not changed for a while when it was read, so any later change gives it
+  // another change time: file times only move on with the clock's coarse ticks.
+  bool settled = false;
   std::string pool;  // host names, each ended by '\0'
   std::string dos;   // their DOS forms, one after the other
   struct Row {
@@ -48,6 +53,9 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   t->ino = st.st_ino;
   t->mtime = st.st_mtim;
   t->ctime = st.st_ctim;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  t->settled = now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
   t->pool.clear();
   t->dos.clear();
   t->rows.clear();
@@ -68,11 +76,9 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   return true;
 }
 
-// The table of host folder `dir`, read again when the folder changed; null when it cannot be
-// read.
-const FolderTable* TableOf(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0) return nullptr;
+// The table of host folder `dir` as `st` (its stat) finds it, when one is kept and the folder
+// has not changed since; tables.end() otherwise.
+std::list<FolderTable>::iterator KeptTable(const struct stat& st) {
   // A folder is known by its device and inode: /bin and /usr/bin may be one folder.
   auto it = std::find_if(tables.begin(), tables.end(), [&](const FolderTable& t) {
     return t.dev == st.st_dev && t.ino == st.st_ino;
@@ -82,6 +88,13 @@ const FolderTable* TableOf(const std::string& dir) {
     tables.erase(it);
     it = tables.end();
   }
+  return it;
+}
+
+// The table of host folder `dir` (`st` its stat), read again when the folder changed; null
+// when it cannot be read.
+const FolderTable* TableOf(const std::string& dir, const struct stat& st) {
+  auto it = KeptTable(st);
   if (it == tables.end()) {
     FolderTable t;
     if (!Load(dir, st, &t)) return nullptr;
@@ -91,6 +104,12 @@ const FolderTable* TableOf(const std::string& dir) {
     tables.splice(tables.begin(), tables, it);
   }
   return &tables.front();
+}
+
+const FolderTable* TableOf(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return nullptr;
+  return TableOf(dir, st);
 }
 
 // Calls `each` with every row whose DOS form equals `dos_name` without regard to case.
@@ -105,8 +124,7 @@ void ForEachFolded(const FolderTable& t, std::string_view dos_name, Each each) {
 
 }  // namespace
 
-bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
-  const FolderTable* t = TableOf(dir);
+bool FindIgnoringCase(const FolderTable* t, std::string_view name, std::string* found) {
   if (!t) return false;
   bool any = false, exact = false;
   std::string_view best;
@@ -122,6 +140,34 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
   });
   if (any) *found = std::string(best);
   return any;
+}
+
+bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
+  return FindIgnoringCase(TableOf(dir), name, found);
+}
+
+bool FindAsciiName(const std::string& dir, std::string_view name, std::string* found) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return false;
+  if (auto it = KeptTable(st); it != tables.end() && it->settled) {
+    tables.splice(tables.begin(), tables, it);
+    // The folder as last read and unchanged since: the name spelled so is one of its entries,
+    // or none is.
+    bool exact = false;
+    ForEachFolded(*it, name, [&](const FolderTable::Row& r) { exact |= it->Name(r) == name; });
+    if (exact) {
+      *found = std::string(name);
+      return true;
+    }
+    return FindIgnoringCase(&*it, name, found);
+  }
+  struct stat entry;
+  if (fstatat(AT_FDCWD, JoinHost(dir, {std::string(name)}).c_str(), &entry, AT_SYMLINK_NOFOLLOW) ==
+      0) {
+    *found = std::string(name);
+    return true;
+  }
+  return FindIgnoringCase(TableOf(dir, st), name, found);
 }
 
 bool HasCaseTwin(const std::string& dir, std::string_view host_name) {
