@@ -196,22 +196,9 @@ TEST_F(ConfigFileTest, SaveKeepsAFileTheUserMayNotWrite) {
                                                            std::filesystem::perms::group_read |
                                                            std::filesystem::perms::others_read);
   config = Config{.UseFossil = false, .EditorPath = "x", .TaggerMode = 1, .SendDir = "y"};
-  int err = -1;
-  if (geteuid() != 0) {
-    err = SaveConfig();
-  } else {
-    // Root may write any file: save as a user who owns the folder but not the right to write.
-    ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-      _exit(SaveConfig());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) err = WEXITSTATUS(status);
-  }
-  EXPECT_EQ(err, dos::kAccessDenied);
+  // Root may write any file: save as a user who owns the folder but not the right to write.
+  if (geteuid() == 0) ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(SaveAsNobody(), dos::kAccessDenied);
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
   EXPECT_FALSE(HostExists("BBS/ZORVAN.$$$"));
 }
