@@ -43,6 +43,7 @@ CellWriter::CellWriter(CellCaps caps)
 void CellWriter::SetCaps(CellCaps caps) {
   caps_ = std::move(caps);
   for (auto& known : formatted_known_) known.clear();
+  style_changes_.clear();
   Forget(false);
 }
 
@@ -200,7 +201,7 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
     else if (next != nullptr && LooksSame(ShownCell{' ', next->style}, c))
       style = next->style;
   }
-  out += ChangeStyle(caps_.style, style_, style);
+  ChangeStyleTo(out, style);
   if (last) out += caps_.last_cell_before;
   out += caps_.glyph[c.ch];
   if (last) out += caps_.last_cell_after;
@@ -214,6 +215,24 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
     at_col_ = 0;
     at_row_ = caps_.last_column_keeps_row ? row : 0;
   }
+}
+
+void CellWriter::ChangeStyleTo(std::string& out, const CellStyle& to) {
+  if (style_ && *style_ == to) return;
+  for (const StyleChange& c : style_changes_) {
+    if (c.from == style_ && c.to == to) {
+      out += c.bytes;
+      style_ = to;
+      return;
+    }
+  }
+  // Only this many are kept: more would be a screen of styles that are not seen again.
+  constexpr size_t kKept = 64;
+  if (style_changes_.size() >= kKept) style_changes_.clear();
+  StyleChange change{style_, to, {}};
+  change.bytes = ChangeStyle(caps_.style, style_, to);
+  out += change.bytes;
+  style_changes_.push_back(std::move(change));
 }
 
 void CellWriter::Draw(std::string& out, int cursor_col, int cursor_row) {

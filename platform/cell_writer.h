@@ -70,6 +70,8 @@ class CellWriter {
   std::string Gap(int col, int row) const;
   // A move capability formatted for `n`, formatted once for each n and kept.
   const std::string& Formatted(int which, int n, int n2 = 0) const;
+  // Appends the bytes that change the terminal's attributes to `to`, made once for each change.
+  void ChangeStyleTo(std::string& out, const CellStyle& to);
   void DrawCell(std::string& out, int col, int row, const ShownCell& c, const ShownCell* next);
 
   CellCaps caps_;
@@ -88,6 +90,12 @@ class CellWriter {
   // The formatted moves kept by Formatted, per capability; known_ false where not yet made.
   mutable std::vector<std::string> formatted_[5];
   mutable std::vector<bool> formatted_known_[5];
+  struct StyleChange {
+    std::optional<CellStyle> from;
+    CellStyle to;
+    std::string bytes;
+  };
+  std::vector<StyleChange> style_changes_;  // a screen uses a handful of styles
 };
 
 }  // namespace term
