@@ -177,7 +177,9 @@ int ReadKeyDirect() {
 }
 
 bool WaitEvent(term::InputEvent* event, int timeout_ms) {
-  Refresh();
+  // Keys already queued (typed ahead, pasted) are handled before the screen is brought up to
+  // date: it is drawn once they are done, before any wait.
+  if (events.empty()) Refresh();
   State& s = S();
   uint64_t end = s.clock->MonotonicMs() + (timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
