@@ -57,7 +57,10 @@ std::string DosName(std::string_view host);
 void AppendDosName(std::string_view host, std::string* out);
 // The host spelling of a DOS name: its characters above 127 as UTF-8.
 std::string HostSpelling(std::string_view dos_name);
-char Upper(char c);  // a-z to A-Z
+// a-z to A-Z
+inline char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 uint64_t FoldedHash(std::string_view s);  // the same for names equal without regard to case
 

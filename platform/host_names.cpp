@@ -1,6 +1,7 @@
 // Host names in their DOS form: UTF-8 names whose every character has a code page 437 form
 // are seen in that form, any other name keeps its raw bytes.
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,14 +59,37 @@ std::string HostSpelling(std::string_view dos_name) {
   return Ascii(dos_name) ? std::string(dos_name) : term::Cp437ToUtf8(dos_name);
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+namespace {
+
+// The 8 bytes with a-z made A-Z, all at once: a byte's bit 5 goes where it lies in a-z.
+uint64_t UpperWord(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  const uint64_t t = x & kLow7;
+  const uint64_t from_a = t + 0x1F1F1F1F1F1F1F1Full;  // high bit set from 'a' (0x61) up
+  const uint64_t past_z = t + 0x0505050505050505ull;  // high bit set from 0x7B up
+  return x ^ ((from_a & ~past_z & ~x & kHigh) >> 2);
 }
 
+}  // namespace
+
 uint64_t FoldedHash(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the upper-cased bytes
-  for (char c : s) h = (h ^ uint8_t(Upper(c))) * 1099511628211ull;
-  return h;
+  // Eight upper-cased bytes at a time, mixed by multiplying; the length goes in first.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = s.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ UpperWord(w)) * kMul;
+    h ^= h >> 29;
+  }
+  if (i < s.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ UpperWord(w)) * kMul;
+    h ^= h >> 29;
+  }
+  return h ^ (h >> 32);
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_internal.h"
 #include "tests/support/temp_drives.h"
 
 namespace {
@@ -25,6 +26,29 @@ TEST(NameLookup, FollowsTheFolderWhenItChanges) {
   ASSERT_EQ(std::remove(drives.Host("UP\\Game.Zip").c_str()), 0);
   uint8_t attr = 0;
   EXPECT_EQ(dos::GetFileAttr("C:\\UP\\GAME.ZIP", &attr), dos::kFileNotFound);
+}
+
+// Names that differ only in the letter case of a-z hash alike; any other difference, however
+// close in the character table, does not.
+TEST(NameLookup, FoldedHashFoldsLettersOnly) {
+  struct TestCase {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"game.zip", "GAME.ZIP", true},
+      {"Longer.Name.With.Parts", "LONGER.NAME.WITH.PARTS", true},
+      {"az09_{~", "AZ09_{~", true},
+      {"x[", "x{", false},
+      {"x@", "x`", false},
+      {"x^", "x~", false},
+      {"x\xc1", "x\xe1", false},
+      {"abcdefgh", "abcdefgh.", false},
+      {"abcdefghi", "abcdefghj", false},
+  };
+  for (const TestCase& c : cases)
+    EXPECT_EQ(dos::internal::FoldedHash(c.a) == dos::internal::FoldedHash(c.b), c.same)
+        << c.a << " vs " << c.b;
 }
 
 }  // namespace
