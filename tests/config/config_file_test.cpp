@@ -197,7 +197,9 @@ TEST_F(ConfigFileTest, SaveKeepsAFileTheUserMayNotWrite) {
                                                            std::filesystem::perms::others_read);
   config = Config{.UseFossil = false, .EditorPath = "x", .TaggerMode = 1, .SendDir = "y"};
   // Root may write any file: save as a user who owns the folder but not the right to write.
-  if (geteuid() == 0) ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
+  }
   EXPECT_EQ(SaveAsNobody(), dos::kAccessDenied);
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
   EXPECT_FALSE(HostExists("BBS/ZORVAN.$$$"));
