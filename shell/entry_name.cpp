@@ -10,12 +10,10 @@ std::string BaseName(const std::string& path) {
 }
 
 std::string EntryExtension(const std::string& path) {
-  const std::string name = dos::NamePart(path);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
   // "A name that ends in a bare dot gives "."".
-  if (dot + 1 == name.size()) return ".";
-  return name.substr(dot + 1, 3);
+  const std::string name = dos::NamePart(path);
+  if (!name.empty() && name.back() == '.') return ".";
+  return dos::ExtensionPart(path);
 }
 
 std::string FitText(const std::string& text, size_t width) {
