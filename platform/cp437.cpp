@@ -126,6 +126,16 @@ void AppendUtf8(char32_t c, std::string* out) {
 
 }  // namespace
 
+uint8_t UnicodeToHighCp437(char32_t c) {
+  static const auto* table = [] {
+    auto* t = new std::unordered_map<char32_t, uint8_t>;
+    for (int b = 0xFF; b >= 0x80; --b) (*t)[kCp437ToUnicode[b]] = static_cast<uint8_t>(b);
+    return t;
+  }();
+  auto it = table->find(c);
+  return it == table->end() ? 0 : it->second;
+}
+
 uint8_t UnicodeToCp437(char32_t c) {
   // ASCII, control characters included, is the same in both.
   if (c < 0x80) return static_cast<uint8_t>(c);

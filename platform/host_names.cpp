@@ -11,14 +11,6 @@
 namespace dos::internal {
 namespace {
 
-// The upper half of code page 437 by Unicode character; 0 where it has none. Sorted pairs
-// would do as well; 128 entries are searched in a blink.
-uint8_t HighCp437(char32_t c) {
-  for (int b = 0x80; b <= 0xFF; ++b)
-    if (term::kCp437ToUnicode[b] == c) return static_cast<uint8_t>(b);
-  return 0;
-}
-
 bool Ascii(std::string_view s) {
   for (char c : s)
     if (static_cast<uint8_t>(c) >= 0x80) return false;
@@ -38,7 +30,7 @@ void AppendDosName(std::string_view host, std::string* out) {
     const term::Utf8Step step = term::DecodeUtf8(rest);
     const uint8_t b = step.status != term::Utf8Step::kOk ? 0
                       : step.code < 0x80                 ? static_cast<uint8_t>(step.code)
-                                                         : HighCp437(step.code);
+                                                         : term::UnicodeToHighCp437(step.code);
     if (b == 0) {  // not UTF-8, or a character code page 437 lacks: the raw bytes
       out->resize(start);
       out->append(host);

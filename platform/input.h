@@ -78,6 +78,8 @@ uint8_t AltScanCodeOf(uint8_t ch);
 // them), and the reverse for typed characters (0 when there is none).
 extern const char32_t kCp437ToUnicode[256];
 uint8_t UnicodeToCp437(char32_t c);
+// The byte 128-255 that shows c, without look-alikes; 0 when none does.
+uint8_t UnicodeToHighCp437(char32_t c);
 // An ASCII stand-in for a non-UTF-8 locale ('+', '-', '|' for frames).
 char Cp437ToAscii(uint8_t c);
 // Converts UTF-8 text to code page 437 bytes ('?' for characters it lacks).
