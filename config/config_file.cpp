@@ -76,18 +76,13 @@ int SaveConfig() {
   // A new copy beside the file, made afresh (never through a link, never an old file of that
   // name), replaces it whole; where no such copy can be made or take the old file's place,
   // the file is rewritten in place.
-  const std::string temp = TempNameFor(ConfigFileName);
+  bool made = false;
+  const int err =
+      dos::SaveThroughCopy(ConfigFileName, TempNameFor(ConfigFileName), WriteConfigLines, &made);
+  if (!err) return dos::kOk;
+  // A copy that could not be written (a full disk) leaves the old file as it is.
+  if (made && (!exists || err == dos::kWriteFault)) return err;
   dos::TextFile file;
-  if (file.CreateNew(temp) == dos::kOk) {
-    int err = WriteConfigLines(file);
-    if (!err) {
-      err = exists ? dos::ReplaceFile(temp, ConfigFileName) : dos::RenameFile(temp, ConfigFileName);
-      if (!err) return dos::kOk;
-    }
-    dos::Erase(temp);
-    // A copy that could not be written (a full disk) leaves the old file as it is.
-    if (!exists || err == dos::kWriteFault) return err;
-  }
-  if (int err = file.Create(ConfigFileName)) return err;
+  if (int create_err = file.Create(ConfigFileName)) return create_err;
   return WriteConfigLines(file);
 }

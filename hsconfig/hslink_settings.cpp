@@ -85,13 +85,6 @@ HslinkSettings LoadHslinkSettings() {
 }
 
 int SaveHslinkSettings(const HslinkSettings& settings) {
-  const bool exists = dos::Exists(kSettingsFileName);
-  dos::TextFile file;
-  if (int err = file.CreateNew(kTempName)) return err;
-  int err = WriteSettings(file, settings);
-  if (!err)
-    err = exists ? dos::ReplaceFile(kTempName, kSettingsFileName)
-                 : dos::RenameFile(kTempName, kSettingsFileName);
-  if (err) dos::Erase(kTempName);
-  return err;
+  return dos::SaveThroughCopy(kSettingsFileName, kTempName,
+                              [&](dos::TextFile& file) { return WriteSettings(file, settings); });
 }

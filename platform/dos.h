@@ -112,6 +112,14 @@ int RenameFile(const std::string& from, const std::string& to);
 // mode or owner cannot be kept.
 int ReplaceFile(const std::string& from, const std::string& to);
 
+class TextFile;
+// Writes `name` whole or not at all: `write` fills a new copy `temp` (made afresh: never
+// through a link, never an old file of that name), which then takes the place of `name`
+// (ReplaceFile) or becomes it. On failure the copy is erased; *made says whether it could be
+// created at all.
+int SaveThroughCopy(const std::string& name, const std::string& temp,
+                    const std::function<int(TextFile&)>& write, bool* made = nullptr);
+
 // One folder read once, for looking up many of its entries by the names its directory search
 // reported: F10 over thousands of tagged files reads the folder once instead of resolving
 // every path.

@@ -266,4 +266,22 @@ int16_t TextFile::ReadNumberLine() {
   return result;
 }
 
+int SaveThroughCopy(const std::string& name, const std::string& temp,
+                    const std::function<int(TextFile&)>& write, bool* made) {
+  uint8_t attr = 0;
+  const bool exists = GetFileAttr(name, &attr) == kOk;
+  TextFile file;
+  int err = file.CreateNew(temp);
+  if (made) *made = err == kOk;
+  if (err) return err;
+  err = write(file);
+  if (file.IsOpen()) {
+    const int close_err = file.Close();
+    if (!err) err = close_err;
+  }
+  if (!err) err = exists ? ReplaceFile(temp, name) : RenameFile(temp, name);
+  if (err) Erase(temp);
+  return err;
+}
+
 }  // namespace dos
