@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,17 @@ inline char Upper(char c) {
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 uint64_t FoldedHash(std::string_view s);  // the same for names equal without regard to case
 
+// A host folder's names read once, with their DOS forms, for looking names up in.
+struct FolderTable;
+struct FolderTableDeleter {
+  void operator()(FolderTable* t) const;
+};
+using FolderTablePtr = std::unique_ptr<FolderTable, FolderTableDeleter>;
+// Null when the folder cannot be read.
+FolderTablePtr ReadFolderTable(const std::string& dir);
+// As FindIgnoringCase below, in that table; *type (when asked) is the entry's d_type.
+bool FindIgnoringCase(const FolderTable& t, std::string_view name, std::string* found,
+                      uint8_t* type);
 // The entry of host folder `dir` whose DOS form equals the DOS name `name` without regard to
 // case: one spelled exactly so first, else the first in byte order.
 bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);

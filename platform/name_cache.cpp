@@ -17,7 +17,6 @@
 #include "platform/dos_internal.h"
 
 namespace dos::internal {
-namespace {
 
 struct FolderTable {
   dev_t dev = 0;
@@ -32,12 +31,19 @@ struct FolderTable {
     uint64_t hash;  // of the upper-cased DOS form
     uint32_t offset, length;
     uint32_t dos_offset, dos_length;
+    uint8_t type;  // d_type
   };
   std::vector<Row> rows;  // sorted by hash
 
   std::string_view Name(const Row& r) const { return {pool.data() + r.offset, r.length}; }
   std::string_view Dos(const Row& r) const { return {dos.data() + r.dos_offset, r.dos_length}; }
 };
+
+void FolderTableDeleter::operator()(FolderTable* t) const {
+  delete t;
+}
+
+namespace {
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -66,7 +72,7 @@ bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
     AppendDosName(name, &t->dos);
     const std::string_view dos = std::string_view(t->dos).substr(dos_offset);
     t->rows.push_back({FoldedHash(dos), uint32_t(t->pool.size()), uint32_t(name.size()),
-                       uint32_t(dos_offset), uint32_t(dos.size())});
+                       uint32_t(dos_offset), uint32_t(dos.size()), e->d_type});
     t->pool.append(name);
     t->pool.push_back('\0');
   }
@@ -124,22 +130,33 @@ void ForEachFolded(const FolderTable& t, std::string_view dos_name, Each each) {
 
 }  // namespace
 
-bool FindIgnoringCase(const FolderTable* t, std::string_view name, std::string* found) {
-  if (!t) return false;
-  bool any = false, exact = false;
-  std::string_view best;
-  ForEachFolded(*t, name, [&](const FolderTable::Row& r) {
-    const std::string_view entry = t->Name(r);
-    const bool same = t->Dos(r) == name;
+bool FindIgnoringCase(const FolderTable& t, std::string_view name, std::string* found,
+                      uint8_t* type) {
+  const FolderTable::Row* best = nullptr;
+  bool exact = false;
+  ForEachFolded(t, name, [&](const FolderTable::Row& r) {
+    const bool same = t.Dos(r) == name;
     // A spelling that is exactly the DOS name wins; otherwise the first in byte order.
-    if (!any || (same && !exact) || (same == exact && entry < best)) {
-      best = entry;
+    if (!best || (same && !exact) || (same == exact && t.Name(r) < t.Name(*best))) {
+      best = &r;
       exact = same;
     }
-    any = true;
   });
-  if (any) *found = std::string(best);
-  return any;
+  if (!best) return false;
+  *found = std::string(t.Name(*best));
+  if (type) *type = best->type;
+  return true;
+}
+
+bool FindIgnoringCase(const FolderTable* t, std::string_view name, std::string* found) {
+  return t && FindIgnoringCase(*t, name, found, nullptr);
+}
+
+FolderTablePtr ReadFolderTable(const std::string& dir) {
+  struct stat st;
+  FolderTablePtr t(new FolderTable);
+  if (stat(dir.c_str(), &st) != 0 || !Load(dir, st, t.get())) return nullptr;
+  return t;
 }
 
 bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
