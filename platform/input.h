@@ -85,6 +85,14 @@ char Cp437ToAscii(uint8_t c);
 // Converts UTF-8 text to code page 437 bytes ('?' for characters it lacks).
 std::string Utf8ToCp437(std::string_view utf8);
 std::string Cp437ToUtf8(std::string_view cp437);
+// Whether the locale's character set is UTF-8.
+bool LocaleIsUtf8();
+// What shows code page 437 byte b on a terminal of the locale: its UTF-8 form when `utf8` and
+// it takes one column, an ASCII stand-in otherwise.
+std::string GlyphOf(uint8_t b, bool utf8);
+// Code page 437 text for a line left on the normal screen: bytes above 127 as the terminal
+// shows them, the rest as they are.
+std::string Cp437ForTerminal(std::string_view cp437);
 
 // One step of UTF-8 decoding at the start of `bytes`: a code point and its length, an invalid
 // run of `length` bytes to skip, or an incomplete character that needs more bytes.

@@ -3,7 +3,6 @@
 // the raw input bytes, which the input decoder turns into keys above this layer.
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <functional>
 #include <optional>
 #include <string>
@@ -290,16 +288,8 @@ CellCaps NcursesBackend::ReadCaps() const {
     caps.last_cell_after = Capability("smam");
     caps.last_cell_ok = !caps.last_cell_before.empty() && !caps.last_cell_after.empty();
   }
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr &&
-                    (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  for (int b = 0; b < 256; ++b) {
-    const auto u = static_cast<wchar_t>(kCp437ToUnicode[b]);
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const size_t n = utf8 && wcwidth(u) == 1 ? std::wcrtomb(bytes, u, &state) : size_t(-1);
-    caps.glyph[b] = n != size_t(-1) ? std::string(bytes, n) : std::string(1, Cp437ToAscii(b));
-  }
+  const bool utf8 = LocaleIsUtf8();
+  for (int b = 0; b < 256; ++b) caps.glyph[b] = GlyphOf(b, utf8);
   caps.glyph[0] = " ";
   return caps;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/input.h"
 #include "screen/screen.h"
 #include "tagger/tagger_main.h"
 
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
   const int code = tagger::TaggerMain();
   EndScreen();
   // The program's screen goes away when it ends: leave the message on the normal one.
-  if (tagger::ConfigMissing) std::printf("%s\n", tagger::MissingConfigText().c_str());
+  if (tagger::ConfigMissing)
+    std::printf("%s\n", term::Cp437ForTerminal(tagger::MissingConfigText()).c_str());
   // A blank line first: the shell that started the tagger may put its cursor back on the
   // line the tagger's screen started on.
   if (!tagger::NotWritten.empty()) std::printf("\n");
-  for (const std::string& line : tagger::NotWritten) std::printf("%s\n", line.c_str());
+  for (const std::string& line : tagger::NotWritten)
+    std::printf("%s\n", term::Cp437ForTerminal(line).c_str());
   return code;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "platform/input.h"
@@ -67,6 +68,27 @@ TEST(Cp437, Utf8Text) {
     EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << "input " << c.utf8;
   }
   EXPECT_EQ(Cp437ToUtf8("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");
+}
+
+// A line left on the normal screen shows a name as the list showed it, whatever the locale.
+TEST(Cp437, TextForTheTerminal) {
+  struct TestCase {
+    const char* locale;
+    const char* cp437;
+    const char* shown;
+  };
+  const TestCase cases[] = {
+      {"C.UTF-8", "not written: \"C:\\N\\CAF\x82.\"", "not written: \"C:\\N\\CAF\xc3\xa9.\""},
+      {"C.UTF-8", "\xe1\xb3?", "\xc3\x9f\xe2\x94\x82?"},
+      {"C", "not written: \"C:\\N\\CAF\x82.\"", "not written: \"C:\\N\\CAFe.\""},
+      {"C", "\xe1\xb3?", "B|?"},
+  };
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  for (const TestCase& c : cases) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    EXPECT_EQ(Cp437ForTerminal(c.cp437), c.shown) << c.locale << " " << c.cp437;
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
