@@ -82,7 +82,5 @@ int SaveConfig() {
   if (!err) return dos::kOk;
   // A copy that could not be written (a full disk) leaves the old file as it is.
   if (made && (!exists || err == dos::kWriteFault)) return err;
-  dos::TextFile file;
-  if (int create_err = file.Create(ConfigFileName)) return create_err;
-  return WriteConfigLines(file);
+  return dos::RewriteInPlace(ConfigFileName, WriteConfigLines);
 }

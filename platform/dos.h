@@ -119,6 +119,9 @@ class TextFile;
 // created at all.
 int SaveThroughCopy(const std::string& name, const std::string& temp,
                     const std::function<int(TextFile&)>& write, bool* made = nullptr);
+// Rewrites `name` in place through `write`, for where no copy can be made beside it. Its old
+// bytes are kept in memory first and written back when the new text cannot be written whole.
+int RewriteInPlace(const std::string& name, const std::function<int(TextFile&)>& write);
 
 // One folder read once, for looking up many of its entries by the names its directory search
 // reported: F10 over thousands of tagged files reads the folder once instead of resolving

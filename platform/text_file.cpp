@@ -284,4 +284,34 @@ int SaveThroughCopy(const std::string& name, const std::string& temp,
   return err;
 }
 
+int RewriteInPlace(const std::string& name, const std::function<int(TextFile&)>& write) {
+  std::string old;
+  int fd = -1;
+  const bool had_old = OpenHost(name, O_RDONLY, &fd) == kOk;
+  if (had_old) {
+    char buf[kChunk];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) old.append(buf, size_t(n));
+    const bool read_whole = n == 0;
+    close(fd);
+    // Without the old bytes nothing could be put back: leave the file alone.
+    if (!read_whole) return kReadFault;
+  }
+  TextFile file;
+  if (int err = file.Create(name)) return err;
+  int err = write(file);
+  if (file.IsOpen()) {
+    const int close_err = file.Close();
+    if (!err) err = close_err;
+  }
+  if (err && had_old) {
+    TextFile back;
+    if (back.Create(name) == kOk) {
+      back.Write(old);
+      back.Close();
+    }
+  }
+  return err;
+}
+
 }  // namespace dos

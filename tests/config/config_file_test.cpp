@@ -1,7 +1,9 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -167,6 +169,27 @@ TEST_F(ConfigFileTest, SaveWithoutANewCopyRewritesInPlace) {
   EXPECT_EQ(SaveAsNobody(), dos::kOk);
   std::filesystem::permissions(Host("BBS"), std::filesystem::perms(0755));
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), saved);
+}
+
+// Rewritten in place, a file whose new text cannot be written whole gets its old bytes back.
+TEST_F(ConfigFileTest, RewriteInPlaceThatFailsKeepsTheOldFile) {
+  const std::string old = "Y\r\nold\r\n3\r\nold";  // no line end after the last line
+  MakeFile("BBS/ZORVAN.CFG", old);
+  std::filesystem::create_directories(Host("BBS/ZORVAN.$$$"));
+  config = Config{
+      .UseFossil = false, .EditorPath = std::string(60, 'E'), .TaggerMode = 1, .SendDir = "y"};
+  // Room for the old text, not for the new one.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{}, limit{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 40;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const int err = SaveConfig();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(err, dos::kWriteFault);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
 }
 
 // The saved file keeps the mode and the owner of the old one.
