@@ -37,14 +37,36 @@ CellWriter::CellWriter(CellCaps caps)
       wanted_(kCols * kRows),
       shown_(kCols * kRows),
       shown_known_(kCols * kRows, false) {
+  MakeLooks();
   Forget(false);
 }
 
 void CellWriter::SetCaps(CellCaps caps) {
   caps_ = std::move(caps);
+  MakeLooks();
   for (auto& known : formatted_known_) known.clear();
   style_changes_.clear();
   Forget(false);
+}
+
+void CellWriter::MakeLooks() {
+  for (int attr = 0; attr < 256; ++attr) {
+    const ShownCell c = ShownCellOf('A', static_cast<uint8_t>(attr), caps_.depth);
+    looks_[attr] = Look{c.style, c.ch != 'A'};
+  }
+}
+
+// ShownCellOf, from the looks made once.
+ShownCell CellWriter::Wanted(Cell cell) const {
+  const Look& look = looks_[cell.attr];
+  if (look.invisible) return ShownCell{};
+  return ShownCell{cell.ch == 0 ? uint8_t{' '} : cell.ch, look.style};
+}
+
+CellWriter::Move& CellWriter::Move::Then(const std::string& s) {
+  parts[count++] = &s;
+  size += s.size();
+  return *this;
 }
 
 // Formatting a capability (terminfo's parameter language) costs far more than the cell it
@@ -99,58 +121,82 @@ void CellWriter::Forget(bool cleared) {
   std::fill(std::begin(changed_lo_), std::end(changed_lo_), 1);
   std::fill(std::begin(changed_hi_), std::end(changed_hi_), kCols);
   std::fill(shown_.begin(), shown_.end(), ShownCell{});
-  std::fill(shown_known_.begin(), shown_known_.end(), cleared);
+  std::fill(shown_known_.begin(), shown_known_.end(), cleared ? 1 : 0);
   style_.reset();
   at_col_ = cleared ? 1 : 0;
   at_row_ = cleared ? 1 : 0;
 }
 
-// The shortest relative move from a known place; nullopt when there is none.
-std::optional<std::string> CellWriter::MoveFrom(int from_col, int from_row, int col,
-                                                int row) const {
-  if (col == from_col && row == from_row) return std::string();
+// The shortest relative move from a known place; false when there is none. The first of the
+// shortest ways offered is taken.
+bool CellWriter::MoveFrom(int from_col, int from_row, int col, int row, Move* best) const {
+  if (col == from_col && row == from_row) {
+    *best = Move{};
+    return true;
+  }
   const MoveCaps& m = caps_.move;
-  std::optional<std::string> best;
-  auto offer = [&best](std::string s) {
-    if (!s.empty() && (!best || s.size() < best->size())) best = std::move(s);
+  bool found = false;
+  auto offer = [&](const Move& way) {
+    if (way.size > 0 && (!found || way.size < best->size)) {
+      *best = way;
+      found = true;
+    }
   };
+  auto one = [&](const std::string& s) { offer(Move{}.Then(s)); };
   if (row == from_row) {
-    if (col == 1) offer(m.cr);
-    if (m.hpa) offer(Formatted(kHpa, col - 1));
-    if (col == from_col + 1) offer(m.cuf1);
-    if (col == from_col - 1) offer(m.cub1);
-    if (col > from_col && m.cuf) offer(Formatted(kCuf, col - from_col));
-    if (col < from_col && m.cub) offer(Formatted(kCub, from_col - col));
-    return best;
+    if (col == 1) one(m.cr);
+    if (m.hpa) one(Formatted(kHpa, col - 1));
+    if (col == from_col + 1) one(m.cuf1);
+    if (col == from_col - 1) one(m.cub1);
+    if (col > from_col && m.cuf) one(Formatted(kCuf, col - from_col));
+    if (col < from_col && m.cub) one(Formatted(kCub, from_col - col));
+    return found;
   }
   // One row down to its first column: the line end, whatever the terminal's output mode
   // makes of a line feed.
   if (col == 1 && row == from_row + 1 && !m.cud1.empty())
-    offer(from_col == 1 ? m.cud1 : m.cr + m.cud1);
+    offer(from_col == 1 ? Move{}.Then(m.cud1) : Move{}.Then(m.cr).Then(m.cud1));
   if (m.vpa) {
     const std::string& vpa = Formatted(kVpa, row - 1);
-    if (col == from_col) offer(vpa);
-    if (col == 1) offer(m.cr + vpa);
+    if (col == from_col) one(vpa);
+    if (col == 1) offer(Move{}.Then(m.cr).Then(vpa));
   }
-  return best;
+  return found;
 }
 
-std::string CellWriter::MoveTo(int col, int row) const {
-  if (col == at_col_ && row == at_row_) return {};
+bool CellWriter::BestMove(int col, int row, Move* best) const {
+  *best = Move{};
+  if (col == at_col_ && row == at_row_) return true;
   const MoveCaps& m = caps_.move;
-  std::string best;
-  auto offer = [&best](std::string s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  bool found = false;
+  auto offer = [&](const Move& way) {
+    if (way.size > 0 && (!found || way.size < best->size)) {
+      *best = way;
+      found = true;
+    }
   };
-  if (m.cup) offer(Formatted(kCup, row - 1, col - 1));
-  if (col == 1 && row == 1) offer(m.home);
+  if (m.cup) offer(Move{}.Then(Formatted(kCup, row - 1, col - 1)));
+  if (col == 1 && row == 1) offer(Move{}.Then(m.home));
   if (at_row_ != 0) {
     // After the last column only the row is known: a carriage return finds the column.
     const int from_col = at_col_ != 0 ? at_col_ : 1;
-    const std::string lead = at_col_ != 0 ? std::string() : m.cr;
-    if (std::optional<std::string> rel = MoveFrom(from_col, at_row_, col, row)) offer(lead + *rel);
+    Move rel;
+    if (MoveFrom(from_col, at_row_, col, row, &rel)) {
+      Move way;
+      if (at_col_ == 0) way.Then(m.cr);
+      for (int k = 0; k < rel.count; ++k) way.Then(*rel.parts[k]);
+      offer(way);
+    }
   }
-  return best;
+  return found;
+}
+
+std::string CellWriter::MoveTo(int col, int row) const {
+  Move move;
+  std::string out;
+  if (BestMove(col, row, &move))
+    for (int k = 0; k < move.count; ++k) out += *move.parts[k];
+  return out;
 }
 
 // The cells from the cursor up to (col, row) of the same row when sending them again is
@@ -183,15 +229,16 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
   const int i = (row - 1) * kCols + (col - 1);
   const bool last = col == kCols && row == kRows;
   if (last && !caps_.last_cell_ok) return;
-  std::string move = MoveTo(col, row);
-  if (!move.empty()) {
+  Move move;
+  if ((col != at_col_ || row != at_row_) && BestMove(col, row, &move) && move.size > 0) {
     const std::string gap = Gap(col, row);
-    if (!gap.empty() && gap.size() <= move.size()) {
-      move = gap;
+    if (!gap.empty() && gap.size() <= move.size) {
       for (int g = i - (col - at_col_); g < i; ++g) shown_[g].style = *style_;
+      out += gap;
+    } else {
+      for (int k = 0; k < move.count; ++k) out += *move.parts[k];
     }
   }
-  out += move;
   // A blank shows only its background: it keeps the terminal's foreground, or takes the
   // next cell's so that one change serves both.
   CellStyle style = c.style;
@@ -201,12 +248,16 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
     else if (next != nullptr && LooksSame(ShownCell{' ', next->style}, c))
       style = next->style;
   }
-  ChangeStyleTo(out, style);
+  if (!style_ || !(*style_ == style)) ChangeStyleTo(out, style);
   if (last) out += caps_.last_cell_before;
-  out += caps_.glyph[c.ch];
+  const std::string& glyph = caps_.glyph[c.ch];
+  if (glyph.size() == 1)
+    out.push_back(glyph[0]);
+  else
+    out += glyph;
   if (last) out += caps_.last_cell_after;
   shown_[i] = ShownCell{c.ch, style};
-  shown_known_[i] = true;
+  shown_known_[i] = 1;
   if (col < kCols) {
     at_col_ = col + 1;
     at_row_ = row;
@@ -256,15 +307,15 @@ void CellWriter::DrawRow(std::string& out, int row) {
   changed_hi_[row - 1] = 0;
   if (lo > hi) return;
   // The cells of the span that differ from what the terminal shows.
-  ShownCell want[kCols];
-  bool send[kCols];
+  ShownCell* want = row_want_;
+  bool* send = row_send_;
   for (int col = lo; col <= hi; ++col) {
     const int i = (row - 1) * kCols + (col - 1);
-    want[col - 1] = ShownCellOf(wanted_[i].ch, wanted_[i].attr, caps_.depth);
+    want[col - 1] = Wanted(wanted_[i]);
     send[col - 1] = !Shows(i, want[col - 1]);
   }
   const ShownCell* next = nullptr;  // the next non-blank cell sent after this one
-  const ShownCell* next_of[kCols];
+  const ShownCell** next_of = row_next_;
   for (int col = hi; col >= lo; --col) {
     next_of[col - 1] = next;
     if (send[col - 1] && !IsBlank(want[col - 1])) next = &want[col - 1];

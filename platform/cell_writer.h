@@ -64,8 +64,26 @@ class CellWriter {
   std::string MoveTo(int col, int row) const;
 
  private:
+  // A way to move the cursor: up to three capability strings sent one after the other, kept
+  // by pointer so that weighing the ways copies nothing.
+  struct Move {
+    const std::string* parts[3] = {nullptr, nullptr, nullptr};
+    int count = 0;
+    size_t size = 0;
+    Move& Then(const std::string& s);
+  };
+  // How an attribute byte shows (made once for each byte when the capabilities come in).
+  struct Look {
+    CellStyle style;
+    bool invisible = false;
+  };
+
+  void MakeLooks();
+  ShownCell Wanted(Cell cell) const;
   void DrawRow(std::string& out, int row);
-  std::optional<std::string> MoveFrom(int from_col, int from_row, int col, int row) const;
+  // The shortest move from the terminal's cursor to (col, row); false when there is none.
+  bool BestMove(int col, int row, Move* best) const;
+  bool MoveFrom(int from_col, int from_row, int col, int row, Move* best) const;
   bool Shows(int i, const ShownCell& want) const;
   std::string Gap(int col, int row) const;
   // A move capability formatted for `n`, formatted once for each n and kept.
@@ -75,6 +93,7 @@ class CellWriter {
   void DrawCell(std::string& out, int col, int row, const ShownCell& c, const ShownCell* next);
 
   CellCaps caps_;
+  Look looks_[256];
   std::vector<Cell> wanted_;
   // Per row, the columns put since the last Draw: lo > hi when none.
   int changed_lo_[kRows], changed_hi_[kRows];
@@ -82,7 +101,11 @@ class CellWriter {
   // What the terminal shows (the colours a blank was sent in); shown_known_ false where it is
   // not known.
   std::vector<ShownCell> shown_;
-  std::vector<bool> shown_known_;
+  std::vector<uint8_t> shown_known_;
+  // DrawRow's work for one row: the cells wanted, which to send, the next one sent.
+  ShownCell row_want_[kCols];
+  bool row_send_[kCols];
+  const ShownCell* row_next_[kCols];
   std::optional<CellStyle> style_;  // the terminal's attributes, when known
   // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
   // last column).

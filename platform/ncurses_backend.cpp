@@ -125,6 +125,7 @@ class NcursesBackend : public Backend {
   Input HandleSignals(bool drain, bool* handled);
 
   CellWriter writer_;
+  std::string flush_bytes_;  // kept between flushes, so that its room is reused
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
   int shown_shape_ = -1;  // the cursor shape last sent: 0 hidden, 1 underline, 2 half block
@@ -308,7 +309,8 @@ void NcursesBackend::ClearScreen() {
 
 void NcursesBackend::Flush() {
   if (!open_ || suspended_ || too_small_) return;
-  std::string out;
+  std::string& out = flush_bytes_;
+  out.clear();
   if (shape_ != CursorShape::kHidden)
     writer_.Draw(out, cursor_col_, cursor_row_);
   else
