@@ -131,18 +131,28 @@ void ListWindow::DrawFrame() {
   DrawBars();
 }
 
+ListWindow::BarMarks ListWindow::MarksNow() const {
+  return BarMarks{x1_,
+                  y1_,
+                  x2_,
+                  y2_,
+                  BarPlace(bar_pos_, bar_count_, y2_ - y1_ - 3),
+                  BarPlace(bar_pos_, bar_count_, x2_ - x1_ - 3)};
+}
+
 void ListWindow::DrawBars() {
   const uint8_t a = look_.frame;
+  drawn_marks_ = MarksNow();
   Put(x2_, y1_ + 1, kUpArrow, a);
   Put(x2_, y2_ - 1, kDownArrow, a);
   const int vlen = y2_ - y1_ - 3;
-  const int vplace = BarPlace(bar_pos_, bar_count_, vlen);
+  const int vplace = drawn_marks_.vplace;
   for (int k = 1; k <= vlen; ++k)
     Put(x2_, y1_ + 1 + k, k == vplace ? kElevator : kTrack, k == vplace ? look_.elevator : a);
   Put(x1_ + 1, y2_, kLeftArrow, a);
   Put(x2_ - 1, y2_, kRightArrow, a);
   const int hlen = x2_ - x1_ - 3;
-  const int hplace = BarPlace(bar_pos_, bar_count_, hlen);
+  const int hplace = drawn_marks_.hplace;
   for (int k = 1; k <= hlen; ++k)
     Put(x1_ + 1 + k, y2_, k == hplace ? kElevator : kTrack, k == hplace ? look_.elevator : a);
 }
@@ -151,7 +161,8 @@ void ListWindow::SetScrollBars(int64_t pos, int64_t count) {
   if (pos == bar_pos_ && count == bar_count_) return;
   bar_pos_ = pos;
   bar_count_ = count;
-  if (shown_) DrawBars();
+  // Where neither mark moves, the bars as drawn stay right.
+  if (shown_ && !(MarksNow() == drawn_marks_)) DrawBars();
 }
 
 void ListWindow::SetRect(int x1, int y1, int x2, int y2) {

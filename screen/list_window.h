@@ -71,6 +71,12 @@ class ListWindow {
   void RestoreUnder();
   void DrawInside();
   void DrawBars();
+  // Where the bars stand and where their marks are.
+  struct BarMarks {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, vplace = 0, hplace = 0;
+    bool operator==(const BarMarks&) const = default;
+  };
+  BarMarks MarksNow() const;
   void MoveTo(int x1, int y1);
   void ResizeTo(int x2, int y2);
   int KeyboardMove(EventSource& source);
@@ -89,6 +95,7 @@ class ListWindow {
   int resize_key_ = kAltF5;
   int64_t bar_pos_ = 1;
   int64_t bar_count_ = 1;
+  BarMarks drawn_marks_;           // as the bars were last drawn
   std::vector<term::Cell> under_;  // the whole screen as it was before Show
 };
 

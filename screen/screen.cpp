@@ -1,6 +1,7 @@
 // The cell buffer, drawing, refresh, start and end of the screen layer.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -198,10 +199,15 @@ void ClearRow(int row, int fg, int bg) {
   FillRect(1, row, term::kCols, row, fg, bg);
 }
 
-void WriteAttrAt(int col, int row, uint8_t attr, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    PutCell(col + static_cast<int>(i), row, {static_cast<uint8_t>(text[i]), attr});
-  }
+void WriteAttrAt(int col, int row, uint8_t attr, std::string_view text) {
+  if (row < 1 || row > term::kRows) return;
+  State& s = S();
+  // Cells off the screen are dropped.
+  const int first = std::max(col, 1);
+  const int end =
+      static_cast<int>(std::min<int64_t>(int64_t{col} + int64_t(text.size()), term::kCols + 1));
+  for (int c = first; c < end; ++c)
+    SetCell(s, Index(c, row), {static_cast<uint8_t>(text[c - col]), attr});
 }
 
 void WriteAt(int col, int row, int fg, int bg, const std::string& text) {

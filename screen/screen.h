@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -47,7 +48,7 @@ void FillBox(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 void FillRect(int x1, int y1, int x2, int y2, int fg, int bg);
 void ClearRow(int row, int fg, int bg);
 void WriteAt(int col, int row, int fg, int bg, const std::string& text);
-void WriteAttrAt(int col, int row, uint8_t attr, const std::string& text);
+void WriteAttrAt(int col, int row, uint8_t attr, std::string_view text);
 void WriteCenter(int row, int fg, int bg, const std::string& text);
 void WriteTyped(int col, int row, int fg, int bg, const std::string& text);
 

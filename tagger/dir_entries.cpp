@@ -1,6 +1,7 @@
 #include "tagger/dir_entries.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -371,13 +372,21 @@ std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int3
   constexpr int kNameWidth = 12;
   const int field = std::max(
       kNameWidth, std::min(static_cast<int>(name.size()), width - (kDetailsWidth - kNameWidth)));
-  std::string out(name.substr(0, field));
+  std::string out;
+  out.reserve(field + kDetailsWidth - kNameWidth);
+  out.append(name.substr(0, field));
   if (static_cast<int>(name.size()) > field) out.back() = kCutMark;
   out.resize(field, ' ');
-  std::string number = (attr & dos::kDirectory) ? "<DIR>" : std::to_string(size);
-  if (number.size() > 8) number.resize(8);  // a longer number keeps its first 8 digits
-  out.append(8 - number.size(), ' ');
-  out += number;
+  char number[16];
+  size_t digits = 5;
+  if (attr & dos::kDirectory) {
+    std::memcpy(number, "<DIR>", digits);
+  } else {
+    digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, size).ptr - number);
+  }
+  digits = std::min<size_t>(digits, 8);  // a longer number keeps its first 8 digits
+  out.append(8 - digits, ' ');
+  out.append(number, digits);
   out += ' ';
   const unsigned date = time >> 16;
   const unsigned month = (date >> 5) & 0x0F;
@@ -386,13 +395,27 @@ std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int3
   const unsigned minute = (time >> 5) & 0x3F;
   // "hours 13-23 shown as 1-11, hours 0-12 shown as they are"
   const bool pm = hour >= 13 && hour <= 23;
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02u,%u %2u:%02u%c ", date & 0x1F, (date >> 9) + 1980,
-                pm ? hour - 12 : hour, minute, pm ? 'p' : 'a');
-  out += buf;
-  out += (attr & dos::kReadOnly) ? 'R' : ' ';
-  out += (attr & dos::kHidden) ? 'H' : ' ';
-  out += (attr & dos::kSystem) ? 'S' : ' ';
-  out += (attr & dos::kArchive) ? 'A' : ' ';
+  const unsigned day = date & 0x1F, year = (date >> 9) + 1980, shown_hour = pm ? hour - 12 : hour;
+  // "DD,YYYY HH:MMx ": every field below 100 but the year, which has four digits.
+  const char text[] = {static_cast<char>('0' + day / 10),
+                       static_cast<char>('0' + day % 10),
+                       ',',
+                       static_cast<char>('0' + year / 1000),
+                       static_cast<char>('0' + year / 100 % 10),
+                       static_cast<char>('0' + year / 10 % 10),
+                       static_cast<char>('0' + year % 10),
+                       ' ',
+                       shown_hour < 10 ? ' ' : static_cast<char>('0' + shown_hour / 10),
+                       static_cast<char>('0' + shown_hour % 10),
+                       ':',
+                       static_cast<char>('0' + minute / 10),
+                       static_cast<char>('0' + minute % 10),
+                       pm ? 'p' : 'a',
+                       ' ',
+                       (attr & dos::kReadOnly) ? 'R' : ' ',
+                       (attr & dos::kHidden) ? 'H' : ' ',
+                       (attr & dos::kSystem) ? 'S' : ' ',
+                       (attr & dos::kArchive) ? 'A' : ' '};
+  out.append(text, sizeof text);
   return out;
 }

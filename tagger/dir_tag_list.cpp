@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/dos.h"
 #include "screen/screen.h"
 
 namespace {
+
+// A slot's worth of blanks, the widest a slot can be.
+constexpr char kBlanks[term::kCols + 1] =
+    "                                                                                ";
 
 // The window as created.
 constexpr int kWindowX1 = 10, kWindowY1 = 5, kWindowX2 = 71, kWindowY2 = 20;
@@ -131,47 +136,52 @@ void DirTagList::DrawSlot(int slot) {
   const bool narrow = column == columns_ - 1 && !last_full_;
   const int width = narrow ? last_width_ : width_;
   const int32_t i = top_ + slot - 1;
+  // The slot's cells; what runs past its width is not shown.
+  char cells[2 * term::kCols + 8];
+  int n = 0;
   if (i > EntryCount()) {
-    WriteAttrAt(x, y, look_.normal_attr, std::string(width, ' '));
+    WriteAttrAt(x, y, look_.normal_attr, std::string_view(kBlanks, width));
     return;
   }
   const bool has_left = look_.left_marker != 0;
   const bool has_right = look_.right_marker != 0;
+  const bool highlighted = slot == cur_;
   const int prefix = (has_left ? 1 : 0) + (tagging_ ? 2 : 0) + (has_right && !narrow ? 1 : 0);
   const int text_width = width - prefix;
-  std::string text;
+  if (has_left) cells[n++] = highlighted ? static_cast<char>(look_.left_marker) : ' ';
+  if (tagging_) {
+    cells[n++] = static_cast<char>(entries_.IsTagged(i) ? look_.tagged_mark : look_.untagged_mark);
+    cells[n++] = ' ';
+  }
   if (text_width > 0) {
-    text = entries_.EntryName(i);
+    const std::string_view name = entries_.NameView(i);
     // A name too long for a full column keeps a blank, or the right marker, before the next
     // column: its first characters and "»".
     const int room = narrow ? text_width : text_width - (has_right ? 0 : 1);
-    if (!narrow && room > 0 && static_cast<int>(text.size()) > room) {
-      text.resize(room - 1);
-      text += kCutMark;
+    const bool cut = !narrow && room > 0 && static_cast<int>(name.size()) > room;
+    const int length = cut ? room : static_cast<int>(name.size());
+    const int copied = std::min(cut ? room - 1 : length, width);
+    std::memcpy(cells + n, name.data(), static_cast<size_t>(copied));
+    n += copied;
+    if (cut) cells[n++] = kCutMark;
+    if (length < text_width) {
+      std::memset(cells + n, ' ', static_cast<size_t>(text_width - length));
+      n += text_width - length;
     }
-    if (static_cast<int>(text.size()) < text_width) text.resize(text_width, ' ');
   }
-  if (tagging_) {
-    const char mark =
-        static_cast<char>(entries_.IsTagged(i) ? look_.tagged_mark : look_.untagged_mark);
-    text = std::string{mark, ' '} + text;
+  if (has_right && (highlighted || !narrow))
+    cells[n++] = highlighted ? static_cast<char>(look_.right_marker) : ' ';
+  if (n < width) {
+    std::memset(cells + n, ' ', static_cast<size_t>(width - n));
+    n = width;
   }
-  const bool highlighted = slot == cur_;
-  if (highlighted) {
-    if (has_left) text.insert(text.begin(), static_cast<char>(look_.left_marker));
-    if (has_right) text += static_cast<char>(look_.right_marker);
-  } else {
-    if (has_left) text.insert(text.begin(), ' ');
-    if (has_right && !narrow) text += ' ';
-  }
-  text.resize(width, ' ');
   uint8_t attr = look_.normal_attr;
   if (highlighted) {
     attr = look_.highlight_attr;
   } else if (colour_directories_ && (entries_.At(i).status & kDirectoryStatus)) {
     attr = look_.directory_attr;
   }
-  WriteAttrAt(x, y, attr, text);
+  WriteAttrAt(x, y, attr, std::string_view(cells, static_cast<size_t>(width)));
   if (highlighted) {
     GotoXY(x, y);
     DrawDetails();
@@ -183,9 +193,11 @@ void DirTagList::DrawDetails() {
   const int inner_width = window_->InnerWidth();
   std::string text = entries_.FormatEntry(Current(), inner_width);
   if (static_cast<int>(text.size()) > inner_width) text.resize(inner_width);
-  std::string line(inner_width, ' ');
-  line.replace((inner_width - text.size()) / 2, text.size(), text);
-  WriteAttrAt(window_->InnerLeft(), window_->InnerTop() + rows_ + 1, look_.details_attr, line);
+  char line[term::kCols];
+  std::memset(line, ' ', static_cast<size_t>(inner_width));
+  std::memcpy(line + (inner_width - text.size()) / 2, text.data(), text.size());
+  WriteAttrAt(window_->InnerLeft(), window_->InnerTop() + rows_ + 1, look_.details_attr,
+              std::string_view(line, static_cast<size_t>(inner_width)));
 }
 
 int DirTagList::SlotAt(int col, int row) const {

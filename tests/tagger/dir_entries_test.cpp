@@ -48,6 +48,11 @@ TEST(FormatEntryTest, DetailsLines) {
        "GAMES          <DIR> Feb 28,1995  1:00p     "},
       // A month outside 1-12 shows no month name at all.
       {"ODD", 0x00, 0, 0, "ODD                0 00,1980  0:00a     "},
+      // Fields past their range keep every digit; a negative size its sign.
+      {"LATE", 0x01, PackTime(2107, 11, 30, 25, 61), -5,
+       "LATE              -5 Nov 30,2107 25:61a R   "},
+      {"MINUS", 0x00, PackTime(1999, 9, 9, 24, 0), -1234567890,
+       "MINUS       -1234567 Sep 09,1999 24:00a     "},
       // A longer name takes the room the line has, cut with "»" where it does not fit.
       {"LONGER_THAN_12.TXT", 0x20, PackTime(2020, 3, 1, 9, 5), 1,
        "LONGER_THAN\xAF       1 Mar 01,2020  9:05a    A"},
