@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -129,6 +130,24 @@ std::string HostProgram(const std::string& dos_path) {
   return host;
 }
 
+// What a host program is given for an argument: the host path of a file or folder named by
+// its DOS path (drive or folder given, or an entry that is there), the text as it is otherwise.
+std::string HostArgument(const std::string& text) {
+  const bool located = (text.size() >= 2 && text[1] == ':') || text.find('\\') != std::string::npos;
+  std::string host;
+  if (text.empty() || ResolvePath(text, &host) != kOk) return text;
+  struct stat st;
+  if (!located && lstat(host.c_str(), &st) != 0) return text;
+  return host;
+}
+
+// "A program runs only from a .COM, .EXE or .BAT file": any other name is a host program,
+// which takes host paths.
+bool IsHostProgram(const std::string& program) {
+  const std::string ext = UpCase(ExtensionPart(program));
+  return ext != "COM" && ext != "EXE" && ext != "BAT";
+}
+
 ProcessRunner* current_runner = nullptr;
 
 SystemRunner& DefaultRunner() {
@@ -169,7 +188,9 @@ int SystemRunner::Run(const Command& command) {
   std::vector<std::string> argv;
   if (UpCase(ExtensionPart(found)) == "BAT") argv.push_back("/bin/sh");
   argv.push_back(host);
-  for (const Arg& arg : command.args) argv.push_back(arg.text);
+  const bool host_program = IsHostProgram(command.program);
+  for (const Arg& arg : command.args)
+    argv.push_back(host_program ? HostArgument(arg.text) : arg.text);
   return Spawn(argv, command.output_to_nul);
 }
 

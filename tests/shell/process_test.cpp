@@ -63,6 +63,39 @@ TEST_F(RunnerTest, EveryPieceReachesTheChildAsOneArgument) {
   EXPECT_TRUE(said_.empty());
 }
 
+// A program without a DOS program's extension is a host program (an editor such as nano): the
+// files it is given by their DOS paths reach it as host paths; other pieces stay as they are.
+TEST_F(RunnerTest, HostProgramGetsHostPaths) {
+  MakeFile("BBS/Send.lst");
+  MakeFile("BBS/123.DOZ");
+  MakeFile("Here.txt");
+  struct TestCase {
+    const char* piece;
+    std::string host;  // what the host program gets
+  };
+  const TestCase cases[] = {
+      {"C:\\BBS\\123.DOZ", Host("BBS/123.DOZ")},
+      {"C:\\bbs\\SEND.LST", Host("BBS/Send.lst")},
+      {"BBS\\SEND.LST", Host("BBS/Send.lst")},
+      {"HERE.TXT", Host("Here.txt")},
+      {"C:\\BBS\\NEW.TXT", Host("BBS/NEW.TXT")},  // to be made by the program
+      {"NEW.TXT", "NEW.TXT"},
+      {"C:\\NONE\\X.TXT", "C:\\NONE\\X.TXT"},
+      {"@Send.lst", "@Send.lst"},
+      {"", ""},
+      {kNasty.c_str(), kNasty},
+  };
+  for (const TestCase& c : cases) {
+    for (const char* program : {"REC2", "C:\\REC2", "REC2.EXE"}) {
+      std::filesystem::remove(out_);
+      EXPECT_EQ(runner_real_.Run(dos::MakeCommand(program, {c.piece})), 3) << program;
+      const bool host = std::string(program).find('.') == std::string::npos;
+      EXPECT_EQ(Recorded(), std::vector<std::string>{host ? c.host : c.piece})
+          << program << " given " << c.piece;
+    }
+  }
+}
+
 TEST_F(RunnerTest, OutputToTheNullDevice) {
   dos::Command command = dos::MakeCommand("REC.BAT", {"e"});
   command.output_to_nul = true;
