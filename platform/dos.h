@@ -279,6 +279,9 @@ std::string GetEnv(const std::string& name);
 // (upper-cased) of at most 79 characters, or empty; a match whose path would be longer is
 // passed over and the search goes on.
 std::string FindProgram(const std::string& name);
+// FindProgram for each of `names` in one search: the folders the names share are resolved and
+// read once.
+std::vector<std::string> FindPrograms(const std::vector<std::string>& names);
 
 // The host folder of the programs that stand under DOS names for the outside programs
 // (HSLINK.EXE, PKUNZIP.EXE, ID.BAT, ...): "dos" beside the running program in the build

@@ -40,10 +40,23 @@ struct SearchDir {
   bool resolved = false;
   bool found = false;
   Resolved where;
+  // The folder read once for all the names of the search: their entries, "" where none.
+  bool read = false;
+  bool listed = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::vector<std::string> entries;
 };
 
 // The folders one search has resolved, by their DOS text; nullopt where that failed.
 using Resolutions = std::vector<std::pair<std::string, std::optional<Resolved>>>;
+
+// One search for one or more programs: the folders they share are resolved and read once.
+struct Search {
+  std::vector<SearchDir> dirs;
+  Resolutions done;
+  std::vector<std::string> listed_names;  // the names each folder is read for
+};
 
 // Resolves the folder text `prefix` (ending with a separator or a drive, or "") as Resolve
 // does, taking the folders on its way that this search resolved already: the PATH's folders
@@ -79,31 +92,103 @@ bool ResolveFolder(const std::string& prefix, Resolutions* done, Resolved* out) 
   }
 }
 
-// Looks for the program `name` in the search folder `dir` in the given form. Gives the DOS path
-// as found, upper-cased, or "". The folder is resolved once, on its first look.
-std::string FindIn(SearchDir* dir, const std::string& name, Form form, Resolutions* done) {
-  std::string candidate = name;
-  if (form == Form::kExtensionless) {
-    const std::string ext = UpCase(ExtensionPart(name));
-    if (ext != "EXE" && ext != "COM") return "";
-    candidate = name.substr(0, name.rfind('.'));
+// The name looked for in a folder for `program` in the given form; "" when the form does not
+// apply.
+std::string Candidate(const std::string& program, Form form) {
+  if (form == Form::kExact) return program;
+  const std::string ext = UpCase(ExtensionPart(program));
+  if (ext != "EXE" && ext != "COM") return "";
+  return program.substr(0, program.rfind('.'));
+}
+
+// A name that one reading of the folder answers as resolving it would: ASCII, and a single
+// name that no trailing dot shortens.
+bool Listable(const std::string& name) {
+  return !name.empty() && name.back() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+    return c != '\0' && (unsigned char)c < 0x80;
+  });
+}
+
+// Reads the resolved search folder `dir` for the names of the search, once for each folder:
+// /bin and /usr/bin may be one.
+void ReadDir(Search* search, SearchDir* dir) {
+  dir->read = true;
+  struct stat st;
+  if (stat(dir->where.host.c_str(), &st) != 0) return;
+  dir->dev = st.st_dev;
+  dir->ino = st.st_ino;
+  for (const SearchDir& other : search->dirs) {
+    if (&other != dir && other.listed && other.dev == st.st_dev && other.ino == st.st_ino) {
+      dir->listed = true;
+      dir->entries = other.entries;
+      return;
+    }
   }
+  dir->listed = FindAsciiNames(dir->where.host, search->listed_names, &dir->entries);
+}
+
+// Looks for the name `candidate` of a program in the search folder `dir` in the given form.
+// Gives the DOS path as found, upper-cased, or "". The folder is resolved once, on its first
+// look, and read once for all the names of the search.
+std::string FindIn(Search* search, SearchDir* dir, const std::string& candidate, Form form) {
   if (candidate.empty() || dir->prefix.size() + candidate.size() > kMaxPath ||
       candidate.find('\0') != std::string::npos)
     return "";
   if (!dir->resolved) {
     dir->resolved = true;
-    dir->found = ResolveFolder(dir->prefix, done, &dir->where);
+    dir->found = ResolveFolder(dir->prefix, &search->done, &dir->where);
   }
-  Resolved where;
-  if (!dir->found || ResolveIn(dir->where, candidate, &where) != kOk || where.parts.empty())
-    return "";
+  if (!dir->found) return "";
+  if (Listable(candidate) && !dir->read) ReadDir(search, dir);
+  std::string name, host;
+  if (Listable(candidate) && dir->listed) {
+    const auto it = std::find(search->listed_names.begin(), search->listed_names.end(), candidate);
+    name = dir->entries[size_t(it - search->listed_names.begin())];
+    if (name.empty()) return "";
+    host = JoinHost(dir->where.host, {name});
+  } else {
+    Resolved where;
+    if (ResolveIn(dir->where, candidate, &where) != kOk || where.parts.empty()) return "";
+    name = where.parts.back();
+    host = where.host;
+  }
   struct stat st;
-  if (stat(where.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-  if (form == Form::kExtensionless && access(where.host.c_str(), X_OK) != 0) return "";
-  std::string found = UpCase(dir->prefix + where.parts.back());
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  if (form == Form::kExtensionless && access(host.c_str(), X_OK) != 0) return "";
+  std::string found = UpCase(dir->prefix + name);
   // A longer path could not be handed on whole; it counts as not found here.
   return found.size() <= kMaxProgramPath ? found : "";
+}
+
+// Adds the folder text `dir` to the search (once) and gives its index.
+size_t AddDir(Search* search, const std::string& dir) {
+  std::string prefix = dir;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
+  auto it = std::find_if(search->dirs.begin(), search->dirs.end(),
+                         [&](const SearchDir& d) { return d.prefix == prefix; });
+  if (it != search->dirs.end()) return size_t(it - search->dirs.begin());
+  search->dirs.emplace_back().prefix = prefix;
+  return search->dirs.size() - 1;
+}
+
+// The folders searched for a name without a directory: the current one, then the PATH's.
+std::vector<size_t> PathDirs(Search* search) {
+  std::vector<size_t> order;
+  // Each folder once: a folder named again would answer as it did the first time.
+  auto add = [&](const std::string& dir) {
+    const size_t i = AddDir(search, dir);
+    if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+  };
+  add(CurrentDir());
+  const std::string path = GetEnv("PATH");
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find(';', i);
+    if (j == std::string::npos) j = path.size();
+    if (j > i) add(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return order;
 }
 
 }  // namespace
@@ -151,41 +236,44 @@ std::string GetEnv(const std::string& name) {
 }
 
 std::string FindProgram(const std::string& name) {
-  if (name.empty() || name.find_first_of("*?") != std::string::npos) return "";
-  std::vector<std::string> dirs;
-  const size_t cut = name.find_last_of("\\/:");
-  const std::string program = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (cut != std::string::npos) {
-    dirs.push_back(name.substr(0, cut + 1));
-  } else {
-    dirs.push_back(CurrentDir());
-    const std::string path = GetEnv("PATH");
-    size_t i = 0;
-    while (i < path.size()) {
-      size_t j = path.find(';', i);
-      if (j == std::string::npos) j = path.size();
-      if (j > i) dirs.push_back(path.substr(i, j - i));
-      i = j + 1;
+  return FindPrograms({name})[0];
+}
+
+std::vector<std::string> FindPrograms(const std::vector<std::string>& names) {
+  Search search;
+  std::vector<std::string> programs;
+  std::vector<std::vector<size_t>> order;  // each name's folders, by index into search.dirs
+  std::optional<std::vector<size_t>> path_dirs;
+  for (const std::string& name : names) {
+    const size_t cut = name.find_last_of("\\/:");
+    programs.push_back(cut == std::string::npos ? name : name.substr(cut + 1));
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) {
+      order.emplace_back();
+    } else if (cut != std::string::npos) {
+      order.push_back({AddDir(&search, name.substr(0, cut + 1))});
+    } else {
+      if (!path_dirs) path_dirs = PathDirs(&search);
+      order.push_back(*path_dirs);
+    }
+    for (Form form : {Form::kExact, Form::kExtensionless}) {
+      const std::string candidate = Candidate(programs.back(), form);
+      if (Listable(candidate) && std::find(search.listed_names.begin(), search.listed_names.end(),
+                                           candidate) == search.listed_names.end())
+        search.listed_names.push_back(candidate);
     }
   }
-  // Each folder once: a folder named again would answer as it did the first time.
-  std::vector<SearchDir> search;
-  for (const std::string& dir : dirs) {
-    std::string prefix = dir;
-    if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') prefix += '\\';
-    if (std::none_of(search.begin(), search.end(),
-                     [&](const SearchDir& d) { return d.prefix == prefix; }))
-      search.emplace_back().prefix = prefix;
-  }
-  // The exact DOS name anywhere in the search wins over an extensionless host program, so an
-  // ARJ.EXE on the PATH is taken before the system's arj.
-  Resolutions done;
-  for (Form form : {Form::kExact, Form::kExtensionless}) {
-    for (SearchDir& dir : search) {
-      if (std::string found = FindIn(&dir, program, form, &done); !found.empty()) return found;
+  std::vector<std::string> found(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    // The exact DOS name anywhere in the search wins over an extensionless host program, so
+    // an ARJ.EXE on the PATH is taken before the system's arj.
+    for (Form form : {Form::kExact, Form::kExtensionless}) {
+      const std::string candidate = Candidate(programs[k], form);
+      for (size_t i = 0; i < order[k].size() && found[k].empty(); ++i)
+        found[k] = FindIn(&search, &search.dirs[order[k][i]], candidate, form);
+      if (!found[k].empty()) break;
     }
   }
-  return "";
+  return found;
 }
 
 }  // namespace dos

@@ -187,6 +187,34 @@ bool FindAsciiName(const std::string& dir, std::string_view name, std::string* f
   return FindIgnoringCase(TableOf(dir, st), name, found);
 }
 
+bool FindAsciiNames(const std::string& dir, const std::vector<std::string>& names,
+                    std::vector<std::string>* found) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  found->assign(names.size(), "");
+  std::vector<bool> exact(names.size(), false);
+  // Only an ASCII entry of the same length can match an ASCII name: every other DOS form has
+  // a byte above 127. Most entries are passed over by their length alone.
+  size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  std::vector<bool> wanted(longest + 1, false);
+  for (const std::string& name : names) wanted[name.size()] = true;
+  while (dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry.size() > longest || !wanted[entry.size()]) continue;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (entry.size() != names[i].size() || exact[i] || !SameIgnoringCase(entry, names[i]))
+        continue;
+      // The name spelled exactly so wins; otherwise the first in byte order.
+      std::string& best = (*found)[i];
+      exact[i] = entry == names[i];
+      if (exact[i] || best.empty() || entry < best) best = std::string(entry);
+    }
+  }
+  closedir(d);
+  return true;
+}
+
 bool HasCaseTwin(const std::string& dir, std::string_view host_name) {
   const FolderTable* t = TableOf(dir);
   if (!t) return false;

@@ -1,5 +1,7 @@
 // The start-up check that the transfer program, the configurator and the tagger can be found.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/dos.h"
@@ -39,9 +41,17 @@ void ReportMissing(const std::string& program) {
 }  // namespace
 
 void CheckRequiredPrograms() {
-  const std::string required[] = {config.UseFossil ? "FHSLINK.EXE" : "HSLINK.EXE", "HSCONFIG.EXE",
-                                  "ZORPIK.EXE"};
-  for (const std::string& program : required) {
-    if (dos::FindProgram(program).empty()) ReportMissing(program);
+  const std::vector<std::string> required = {config.UseFossil ? "FHSLINK.EXE" : "HSLINK.EXE",
+                                             "HSCONFIG.EXE", "ZORPIK.EXE"};
+  // Looked for together; after a report, which waits for a key, the rest are looked for anew.
+  size_t next = 0;
+  while (next < required.size()) {
+    const std::vector<std::string> rest(required.begin() + long(next), required.end());
+    const std::vector<std::string> found = dos::FindPrograms(rest);
+    const size_t missing =
+        size_t(std::find(found.begin(), found.end(), std::string()) - found.begin());
+    if (missing == found.size()) return;
+    ReportMissing(rest[missing]);
+    next += missing + 1;
   }
 }

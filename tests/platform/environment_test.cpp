@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "tests/support/scoped_env.h"
@@ -59,6 +60,24 @@ TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
       {"", ""},
   };
   for (const TestCase& c : cases) EXPECT_EQ(dos::FindProgram(c.name), c.found) << c.name;
+  // One search for all the names answers each as a search of its own does.
+  std::vector<std::string> names, found;
+  for (const TestCase& c : cases) {
+    names.push_back(c.name);
+    found.push_back(c.found);
+  }
+  EXPECT_EQ(dos::FindPrograms(names), found);
+}
+
+TEST_F(ProgramSearchTest, InAFolderTheExactSpellingThenTheFirstInByteOrder) {
+  drives_.MakeDir("BIN\\HSLINK.EXE");  // spelled exactly so: a directory, so not here
+  drives_.MakeFile("BIN\\hslink.exe", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("BIN\\Arj", "not executable", 0644);  // "Arj" comes before "arj"
+  drives_.MakeFile("BIN\\arj", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("BIN\\Zip", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("BIN\\zip", "not executable", 0644);
+  EXPECT_EQ(dos::FindPrograms({"HSLINK.EXE", "ARJ.EXE", "ZIP.EXE"}),
+            (std::vector<std::string>{"D:\\TOOLS\\HSLINK.EXE", "", "C:\\BIN\\ZIP"}));
 }
 
 TEST_F(ProgramSearchTest, BatchNameNeverFindsAnExecutableWithoutExtension) {
