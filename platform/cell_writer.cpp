@@ -15,13 +15,17 @@ bool IsBlank(const ShownCell& c) {
   return c.ch == ' ' && !c.style.underline && !c.style.reverse;
 }
 
-// Whether the two cells look the same: a blank's foreground does not show.
-bool LooksSame(const ShownCell& a, const ShownCell& b) {
-  if (a == b) return true;
+// Two blanks that differ in their foreground only look the same.
+bool BlanksAlike(const ShownCell& a, const ShownCell& b) {
   if (!IsBlank(a) || !IsBlank(b)) return false;
   CellStyle x = a.style;
   x.fg = b.style.fg;
   return x == b.style;
+}
+
+// Whether the two cells look the same: a blank's foreground does not show.
+inline bool LooksSame(const ShownCell& a, const ShownCell& b) {
+  return a == b || BlanksAlike(a, b);
 }
 
 // The move capabilities Formatted keeps, and how many values each takes.
@@ -206,7 +210,8 @@ std::string CellWriter::MoveTo(int col, int row) const {
 // not show.
 bool CellWriter::Shows(int i, const ShownCell& want) const {
   if (!shown_known_[i]) return false;
-  return i == exact_ ? shown_[i] == want : LooksSame(shown_[i], want);
+  const ShownCell& now = shown_[i];
+  return now == want || (i != exact_ && BlanksAlike(now, want));
 }
 
 // The cells from the cursor up to (col, row) of the same row when sending them again is
@@ -243,7 +248,7 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
   // next cell's so that one change serves both.
   CellStyle style = c.style;
   if (IsBlank(c) && i != exact_) {
-    if (style_ && LooksSame(ShownCell{' ', *style_}, c))
+    if (style_ && (*style_ == c.style || BlanksAlike(ShownCell{' ', *style_}, c)))
       style = *style_;
     else if (next != nullptr && LooksSame(ShownCell{' ', next->style}, c))
       style = next->style;
@@ -321,7 +326,25 @@ void CellWriter::DrawRow(std::string& out, int row) {
     if (send[col - 1] && !IsBlank(want[col - 1])) next = &want[col - 1];
   }
   for (int col = lo; col <= hi; ++col) {
-    if (send[col - 1]) DrawCell(out, col, row, want[col - 1], next_of[col - 1]);
+    if (!send[col - 1]) continue;
+    const ShownCell& c = want[col - 1];
+    const int i = (row - 1) * kCols + (col - 1);
+    // Most cells: the cursor is on the cell already and the terminal's attributes serve it, so
+    // only its glyph goes out (what DrawCell would do, without its weighing).
+    if (col == at_col_ && row == at_row_ && col < kCols && style_ &&
+        (*style_ == c.style ||
+         (i != exact_ && IsBlank(c) && BlanksAlike(ShownCell{' ', *style_}, c)))) {
+      const std::string& glyph = caps_.glyph[c.ch];
+      if (glyph.size() == 1)
+        out.push_back(glyph[0]);
+      else
+        out += glyph;
+      shown_[i] = ShownCell{c.ch, *style_};
+      shown_known_[i] = 1;
+      at_col_ = col + 1;
+      continue;
+    }
+    DrawCell(out, col, row, c, next_of[col - 1]);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -19,8 +20,12 @@ struct CellStyle {
   bool reverse = false;
   bool underline = false;
   bool invisible = false;  // monochrome black on black: nothing shows
-  bool operator==(const CellStyle&) const = default;
+  // Six bytes without padding, compared whole: the cell writer compares styles for every cell.
+  bool operator==(const CellStyle& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
 };
+static_assert(sizeof(CellStyle) == 6);
 
 CellStyle StyleOf(uint8_t attr, ColourDepth depth);
 
