@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -163,6 +165,101 @@ bool HasSmallLetter(std::string_view s) {
   return false;
 }
 
+// A name's first 8 bytes as one big-endian number, zeros past its end: two such numbers
+// compare as the names' first 8 bytes do. `at` may be read 8 bytes on.
+uint64_t Head(const char* at, size_t len) {
+  uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return len >= sizeof v ? v : v & ~(~uint64_t(0) >> (8 * len));
+}
+
+// Sorts `order` on `heads` (one per entry of `order`), least significant byte first; each
+// pass keeps the order of equal bytes, so the whole is stable. A byte that every head shares
+// takes no pass.
+void RadixSort(std::vector<uint64_t>* heads, std::vector<uint32_t>* order) {
+  const size_t n = heads->size();
+  constexpr int kBytes = sizeof(uint64_t);
+  std::vector<uint32_t> counts(kBytes * 256, 0);
+  for (const uint64_t h : *heads)
+    for (int b = 0; b < kBytes; ++b) ++counts[b * 256 + ((h >> (8 * b)) & 0xFF)];
+  std::vector<uint64_t> heads_to;
+  std::vector<uint32_t> order_to;
+  for (int b = 0; b < kBytes; ++b) {
+    uint32_t* count = counts.data() + b * 256;
+    if (count[((*heads)[0] >> (8 * b)) & 0xFF] == n) continue;
+    if (heads_to.empty()) {
+      heads_to.resize(n);
+      order_to.resize(n);
+    }
+    uint32_t at = 0;
+    for (int d = 0; d < 256; ++d) at += std::exchange(count[d], at);
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t h = (*heads)[i];
+      const uint32_t to = count[(h >> (8 * b)) & 0xFF]++;
+      heads_to[to] = h;
+      order_to[to] = (*order)[i];
+    }
+    heads->swap(heads_to);
+    order->swap(order_to);
+  }
+}
+
+// Puts `items` in the byte order of their names, "." and ".." first; returns how many of
+// those two there are. Each name's first 8 bytes are sorted on as one number and names that
+// share them are compared whole.
+size_t PutInHostOrder(std::string& pool, std::vector<SearchList::Item>* items) {
+  const size_t n = items->size();
+  const size_t pool_size = pool.size();
+  pool.append(sizeof(uint64_t), '\0');  // so that a name's first 8 bytes can always be read
+  const char* names = pool.data();
+  std::vector<uint64_t> heads(n);
+  std::vector<uint32_t> order(n);
+  size_t dots = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const SearchList::Item& m = (*items)[i];
+    const std::string_view name(names + m.name_off, m.name_len);
+    const bool dot = name == "." || name == "..";
+    dots += dot;
+    heads[i] = dot ? name.size() - 1 : Head(name.data(), name.size());  // no name starts with 0
+    order[i] = uint32_t(i);
+  }
+  RadixSort(&heads, &order);
+  auto name_of = [&](uint32_t i) {
+    return std::string_view(names + (*items)[i].name_off, (*items)[i].name_len);
+  };
+  for (size_t i = 0; i < n;) {
+    size_t end = i + 1;
+    while (end < n && heads[end] == heads[i]) ++end;
+    if (end - i > 1)
+      std::sort(order.begin() + i, order.begin() + end,
+                [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
+    i = end;
+  }
+  std::vector<uint64_t>().swap(heads);
+  pool.resize(pool_size);
+
+  // The items to their places, one cycle of the permutation at a time: place j takes the
+  // item that was at order[j].
+  SearchList::Item* m = items->data();
+  for (size_t i = 0; i < n; ++i) {
+    if (order[i] == i) continue;
+    const SearchList::Item held = m[i];
+    size_t j = i;
+    for (;;) {
+      const size_t from = order[j];
+      order[j] = uint32_t(j);
+      if (from == i) {
+        m[j] = held;
+        break;
+      }
+      m[j] = m[from];
+      j = from;
+    }
+  }
+  return dots;
+}
+
 }  // namespace
 
 bool WildMatch(std::string_view pattern, std::string_view name) {
@@ -245,47 +342,28 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   closedir(d);
   if (items.empty()) return kNoMoreFiles;
 
-  // "." and ".." first, then the host names in byte order. The first 8 bytes of two names are
-  // compared as one number (the pool is padded so that they can always be read).
-  const size_t pool_size = pool.size();
-  pool.append(sizeof(uint64_t), '\0');
-  const char* names = pool.data();
-  auto rank = [names](const SearchList::Item& m) {
-    if (m.name_len > 2 || names[m.name_off] != '.') return 2;
-    return m.name_len == 1 ? 0 : names[m.name_off + 1] == '.' ? 1 : 2;
-  };
-  auto head = [names](const SearchList::Item& m) {
-    uint64_t v;
-    std::memcpy(&v, names + m.name_off, sizeof v);
-    v = __builtin_bswap64(v);
-    return m.name_len >= sizeof v ? v : v & ~(~uint64_t(0) >> (8 * m.name_len));
-  };
-  std::sort(items.begin(), items.end(), [&](const SearchList::Item& a, const SearchList::Item& b) {
-    const int ra = rank(a), rb = rank(b);
-    if (ra != rb) return ra < rb;
-    const uint64_t ha = head(a), hb = head(b);
-    if (ha != hb) return ha < hb;
-    return std::string_view(names + a.name_off, a.name_len) <
-           std::string_view(names + b.name_off, b.name_len);
-  });
-  pool.resize(pool_size);
-
+  // "." and ".." first, then the host names in byte order.
+  const size_t dots = PutInHostOrder(pool, &items);
   // Case twins: the upper-case forms of every name that matched, listed or not.
+  const char* names = pool.data();
   FormCounts forms(items.size() + unlisted.size());
   for (const uint64_t h : unlisted) forms.Add(h);
   std::vector<uint64_t>().swap(unlisted);
-  for (const SearchList::Item& m : items)
-    if (rank(m) == 2) forms.Add(FoldedHash(DosView({names + m.name_off, m.name_len}, &scratch)));
+  for (size_t i = dots; i < items.size(); ++i) {
+    const SearchList::Item& m = items[i];
+    forms.Add(FoldedHash(DosView({names + m.name_off, m.name_len}, &scratch)));
+  }
 
   // Each host name becomes its reported name in place: the DOS form is never longer.
-  for (SearchList::Item& m : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    SearchList::Item& m = items[i];
     char* at = pool.data() + m.name_off;
     const std::string_view dos = DosView({at, m.name_len}, &scratch);
-    const bool twin = rank(m) == 2 && HasSmallLetter(dos) && forms.Shared(FoldedHash(dos));
+    const bool twin = i >= dots && HasSmallLetter(dos) && forms.Shared(FoldedHash(dos));
     if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
     m.name_len = uint16_t(dos.size());
     if (!twin)
-      for (size_t i = 0; i < dos.size(); ++i) at[i] = Upper(at[i]);
+      for (size_t k = 0; k < dos.size(); ++k) at[k] = Upper(at[k]);
   }
   return kOk;
 }

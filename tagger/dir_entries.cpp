@@ -50,49 +50,98 @@ std::string DirectoryPart(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// Character code by character code; a prefix is the smaller. Inline: the sort makes millions
-// of these on names of a few characters.
-inline int CompareBytes(const char* a, size_t an, const char* b, size_t bn) {
-  const size_t n = an < bn ? an : bn;
-  for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return an < bn ? -1 : (an > bn ? 1 : 0);
+// The sort's key of an entry, built once so that the walks compare small records in one
+// array. The name keys hold the first characters of the part sorted on and then of the other
+// part, 11 in all (an 8.3 name whole), padded with zeros: as names hold no zero bytes, the
+// keys compare as the parts do. A part longer than its room is marked, and where key bytes
+// tie such entries are compared whole. The other keys hold their number, biased so that it
+// compares as a signed one.
+struct OrderKey {
+  uint64_t first;   // key bytes 0-7, big-endian
+  uint32_t second;  // key bytes 8-10, then the marks
+  uint32_t pos;     // the entry's place before the sort
+};
+constexpr uint32_t kLongPrimary = 1;
+constexpr uint32_t kLongSecondary = 2;
+constexpr size_t kKeyChars = 11;
+
+OrderKey NumberKey(int32_t value, size_t pos) {
+  const uint64_t biased = static_cast<uint32_t>(value) ^ 0x80000000u;
+  return {biased << 32, 0, static_cast<uint32_t>(pos)};
 }
 
-// The first 8 characters of a name part, big-endian and padded with zeros: two such numbers
-// compare as the characters do (names hold no zero bytes).
-uint64_t PackPart(const char* s, size_t n) {
-  uint64_t k = 0;
-  for (size_t i = 0; i < 8; ++i) k = k << 8 | (i < n ? static_cast<unsigned char>(s[i]) : 0);
-  return k;
+// A name's part before the first "." and the part after it.
+struct NameParts {
+  std::string_view stem, ext;
+};
+NameParts PartsOf(const char* names, const DirEntry& e) {
+  const size_t skip = std::min<size_t>(e.stem_len + 1, e.name_len);
+  return {{names + e.name_off, e.stem_len}, {names + e.name_off + skip, e.name_len - skip}};
 }
 
-constexpr size_t kPacked = 8;
+// `room` characters of the primary part, the rest of the 11 of the secondary one.
+OrderKey PartsKey(std::string_view primary, std::string_view secondary, size_t room, size_t pos) {
+  unsigned char bytes[kKeyChars + 1] = {};
+  std::memcpy(bytes, primary.data(), std::min(primary.size(), room));
+  std::memcpy(bytes + room, secondary.data(), std::min(secondary.size(), kKeyChars - room));
+  bytes[kKeyChars] =
+      static_cast<unsigned char>((primary.size() > room ? kLongPrimary : 0) |
+                                 (secondary.size() > kKeyChars - room ? kLongSecondary : 0));
+  uint64_t first = 0;
+  for (size_t i = 0; i < 8; ++i) first = first << 8 | bytes[i];
+  uint32_t second = 0;
+  for (size_t i = 8; i < sizeof bytes; ++i) second = second << 8 | bytes[i];
+  return {first, second, static_cast<uint32_t>(pos)};
+}
 
-// The name and extension parts of an entry, compared in place in the name pool.
-struct Parts {
+// The room of the primary part in the name key and in the extension key (an 8.3 name's),
+// and the bits of the first word below the extension key's primary part.
+constexpr size_t kStemRoom = 8;
+constexpr size_t kExtRoom = 3;
+constexpr int kShiftExtension = 64 - 8 * kExtRoom;
+
+// Compares two keys whose primary bytes tie, with the entries they stand for.
+struct TieBreak {
   const char* names;
-  static size_t ExtSkip(const DirEntry& a) { return std::min<size_t>(a.stem_len + 1, a.name_len); }
-  NameKey Key(const DirEntry& a) const {
-    const size_t skip = ExtSkip(a);
-    return {PackPart(names + a.name_off, a.stem_len),
-            PackPart(names + a.name_off + skip, a.name_len - skip)};
+  const DirEntry* entries;
+  bool stem_first;
+
+  [[gnu::noinline]] bool Above(const OrderKey& a, const OrderKey& b) const {
+    const uint32_t marks = (a.second | b.second) & 0xFF;
+    if (marks & kLongPrimary) return Whole(a, b);
+    if (a.first != b.first) return a.first > b.first;
+    if ((a.second >> 8) != (b.second >> 8)) return a.second > b.second;
+    if (marks & kLongSecondary) return Whole(a, b);
+    return false;
   }
-  int Stem(const DirEntry& a, const NameKey& ka, const DirEntry& b, const NameKey& kb) const {
-    if (ka.stem != kb.stem) return ka.stem < kb.stem ? -1 : 1;
-    if (a.stem_len <= kPacked && b.stem_len <= kPacked) return 0;
-    return CompareBytes(names + a.name_off, a.stem_len, names + b.name_off, b.stem_len);
-  }
-  int Ext(const DirEntry& a, const NameKey& ka, const DirEntry& b, const NameKey& kb) const {
-    if (ka.ext != kb.ext) return ka.ext < kb.ext ? -1 : 1;
-    const size_t askip = ExtSkip(a), bskip = ExtSkip(b);
-    if (a.name_len - askip <= kPacked && b.name_len - bskip <= kPacked) return 0;
-    return CompareBytes(names + a.name_off + askip, a.name_len - askip, names + b.name_off + bskip,
-                        b.name_len - bskip);
+  bool Whole(const OrderKey& a, const OrderKey& b) const {
+    const NameParts pa = PartsOf(names, entries[a.pos]), pb = PartsOf(names, entries[b.pos]);
+    const int c = stem_first ? pa.stem.compare(pb.stem) : pa.ext.compare(pb.ext);
+    if (c != 0) return c > 0;
+    return (stem_first ? pa.ext.compare(pb.ext) : pa.stem.compare(pb.stem)) > 0;
   }
 };
+
+// Halving gaps; a walk is repeated with the same gap as long as it exchanges. Key bytes that
+// differ within the first 8 - kShift / 8 decide at once.
+template <int kShift, bool kDescending>
+void ShellSort(OrderKey* k, size_t count, const TieBreak& tie) {
+  for (size_t gap = count / 2; gap > 0; gap /= 2) {
+    bool exchanged;
+    do {
+      exchanged = false;
+      for (OrderKey *a = k, *b = k + gap, *end = k + count; b < end; ++a, ++b) {
+        // Greater(A, B): A's key above B's ascending, B's above A's descending.
+        const OrderKey& x = kDescending ? *b : *a;
+        const OrderKey& y = kDescending ? *a : *b;
+        if ((x.first ^ y.first) >> kShift ? x.first > y.first : tie.Above(x, y)) {
+          std::swap(*a, *b);
+          exchanged = true;
+        }
+      }
+    } while (exchanged);
+  }
+}
 
 }  // namespace
 
@@ -274,24 +323,6 @@ int EntryList::ReadEntries() {
   return error;
 }
 
-template <typename Greater, typename Exchange>
-void EntryList::ShellSort(Greater greater, Exchange exchange) {
-  // Halving gaps; a walk is repeated with the same gap as long as it exchanges.
-  const size_t count = entries_.size();
-  for (size_t gap = count / 2; gap > 0; gap /= 2) {
-    bool exchanged;
-    do {
-      exchanged = false;
-      for (size_t a = 0, b = gap; b < count; ++a, ++b) {
-        if (greater(a, b)) {
-          exchange(a, b);
-          exchanged = true;
-        }
-      }
-    } while (exchanged);
-  }
-}
-
 void EntryList::Sort(int key, int order) {
   if (key == sort_key_ && order == sort_order_ && sorted_) return;
   if (entries_.size() < 2) {
@@ -301,61 +332,52 @@ void EntryList::Sort(int key, int order) {
   if (key < kSortNatural || key > kSortTime) return;
   sort_key_ = key;
   sort_order_ = order;
+  const size_t count = entries_.size();
   DirEntry* e = entries_.data();
-  // Greater(A, B): A's key above B's ascending, B's above A's descending.
-  auto by = [&](auto above, auto exchange) {
-    if (sort_order_ == kDescending)
-      ShellSort([&](size_t a, size_t b) { return above(b, a); }, exchange);
-    else
-      ShellSort(above, exchange);
-  };
-  auto swap_entries = [e](size_t a, size_t b) { std::swap(e[a], e[b]); };
-  switch (key) {
-    case kSortNatural:
-      by(
-          [e](size_t a, size_t b) {
-            return static_cast<int32_t>(e[a].index) > static_cast<int32_t>(e[b].index);
-          },
-          swap_entries);
-      break;
-    case kSortName:
-    case kSortExtension: {
-      // The first 8 characters of both parts as numbers that compare as the characters do;
-      // longer parts are compared whole where those tie.
-      const Parts p{names_.data()};
-      std::vector<NameKey> keys(entries_.size());
-      for (size_t i = 0; i < keys.size(); ++i) keys[i] = p.Key(e[i]);
-      auto exchange = [e, &keys](size_t a, size_t b) {
-        std::swap(e[a], e[b]);
-        std::swap(keys[a], keys[b]);
-      };
-      if (key == kSortName) {
-        by(
-            [&](size_t a, size_t b) {
-              const int c = p.Stem(e[a], keys[a], e[b], keys[b]);
-              return c != 0 ? c > 0 : p.Ext(e[a], keys[a], e[b], keys[b]) > 0;
-            },
-            exchange);
-      } else {
-        by(
-            [&](size_t a, size_t b) {
-              const int c = p.Ext(e[a], keys[a], e[b], keys[b]);
-              return c != 0 ? c > 0 : p.Stem(e[a], keys[a], e[b], keys[b]) > 0;
-            },
-            exchange);
-      }
-      break;
+  const char* names = names_.data();
+  const bool by_name = key == kSortName || key == kSortExtension;
+  const size_t room = key == kSortExtension ? kExtRoom : kStemRoom;
+  std::vector<OrderKey> keys(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (by_name) {
+      const NameParts p = PartsOf(names, e[i]);
+      keys[i] =
+          key == kSortName ? PartsKey(p.stem, p.ext, room, i) : PartsKey(p.ext, p.stem, room, i);
+    } else {
+      keys[i] = NumberKey(key == kSortNatural ? static_cast<int32_t>(e[i].index)
+                          : key == kSortSize  ? e[i].size
+                                              : static_cast<int32_t>(e[i].time),
+                          i);
     }
-    case kSortSize:
-      by([e](size_t a, size_t b) { return e[a].size > e[b].size; }, swap_entries);
-      break;
-    case kSortTime:
-      by(
-          [e](size_t a, size_t b) {
-            return static_cast<int32_t>(e[a].time) > static_cast<int32_t>(e[b].time);
-          },
-          swap_entries);
-      break;
+  }
+  const TieBreak tie{names, e, key == kSortName};
+  OrderKey* k = keys.data();
+  const bool descending = sort_order_ == kDescending;
+  if (key == kSortExtension && descending)
+    ShellSort<kShiftExtension, true>(k, count, tie);
+  else if (key == kSortExtension)
+    ShellSort<kShiftExtension, false>(k, count, tie);
+  else if (descending)
+    ShellSort<0, true>(k, count, tie);
+  else
+    ShellSort<0, false>(k, count, tie);
+
+  // The entries to their new places, one cycle of the permutation at a time: place j takes
+  // the entry that was at keys[j].pos.
+  for (size_t i = 0; i < count; ++i) {
+    if (k[i].pos == i) continue;
+    const DirEntry held = e[i];
+    size_t j = i;
+    for (;;) {
+      const size_t from = k[j].pos;
+      k[j].pos = static_cast<uint32_t>(j);
+      if (from == i) {
+        e[j] = held;
+        break;
+      }
+      e[j] = e[from];
+      j = from;
+    }
   }
   sorted_ = true;
 }

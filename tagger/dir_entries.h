@@ -23,11 +23,6 @@ struct DirEntry {
   uint8_t source = 0;  // which directory it was found in (see EntryList::EntryPath)
 };
 
-// The sort's keys of a name: its name and extension parts' first 8 characters as numbers.
-struct NameKey {
-  uint64_t stem, ext;
-};
-
 constexpr uint8_t kTagged = 0x01;
 constexpr uint8_t kDirectoryStatus = 0x02;
 
@@ -86,8 +81,6 @@ class EntryList {
                  Accept accept);
   bool Keep(std::vector<DirEntry>& into, std::string_view name, uint8_t attr, uint32_t time,
             int32_t size, uint8_t status, uint8_t source);
-  template <typename Greater, typename Exchange>
-  void ShellSort(Greater greater, Exchange exchange);
 
   std::vector<DirEntry> entries_;
   std::string names_;              // every entry's name, one after the other

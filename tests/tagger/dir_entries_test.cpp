@@ -203,6 +203,27 @@ TEST_F(EntriesTest, SortKeysAndOrders) {
   }
 }
 
+// The packed date and time compare as a signed number: from 2044 on a date sorts as the
+// earliest.
+TEST_F(EntriesTest, TimeSortComparesPackedTimesAsSigned) {
+  MakeDir("Y");
+  struct File {
+    const char* name;
+    time_t when;
+  } files[] = {{"Y2050.TXT", 2524608000}, {"Y1990.TXT", 631152000}, {"Y2040.TXT", 2208988800}};
+  for (const File& f : files) {
+    MakeFile(std::string("Y/") + f.name);
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = f.when;
+    utimensat(AT_FDCWD, Host(std::string("Y/") + f.name).c_str(), times, 0);
+  }
+  EntryList list = Read("C:\\Y", "*.*", 33);
+  list.Sort(kSortTime, kAscending);
+  EXPECT_EQ(Names(list), (Names_{"Y2050.TXT", "Y1990.TXT", "Y2040.TXT"}));
+  list.Sort(kSortTime, kDescending);
+  EXPECT_EQ(Names(list), (Names_{"Y2040.TXT", "Y1990.TXT", "Y2050.TXT"}));
+}
+
 // Ties: the name key goes on to the extension, the extension key to the name; the name part
 // ends at the first dot, so FOO.TAR.GZ has the name FOO and the extension TAR.GZ.
 TEST_F(EntriesTest, SortTieBreaks) {
