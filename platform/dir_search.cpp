@@ -147,22 +147,49 @@ class FormCounts {
     s = s == 0 ? Key(hash) : s | 2;
   }
   bool Shared(uint64_t hash) { return Find(hash) & 2; }
+  // Asks for the slot where the search for `hash` starts to be fetched into the cache.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
 
  private:
   static uint64_t Key(uint64_t hash) { return (hash & ~uint64_t(3)) | 1; }
+  size_t Home(uint64_t hash) const { return (hash >> 2) & (slots_.size() - 1); }
   uint64_t& Find(uint64_t hash) {
     const uint64_t key = Key(hash);
-    size_t i = (hash >> 2) & (slots_.size() - 1);
+    size_t i = Home(hash);
     while (slots_[i] != 0 && (slots_[i] | 2) != (key | 2)) i = (i + 1) & (slots_.size() - 1);
     return slots_[i];
   }
   std::vector<uint64_t> slots_;
 };
 
+// Calls use(i, hash) for every i in [begin, end) that hash_of(i, &hash) picks, some picks
+// after its hash was worked out: the table is far larger than the cache, and the slot each
+// call needs is fetched meanwhile.
+template <typename HashOf, typename Use>
+void WithPrefetch(const FormCounts& forms, size_t begin, size_t end, HashOf hash_of, Use use) {
+  constexpr size_t kAhead = 16;
+  std::pair<size_t, uint64_t> queue[kAhead];
+  size_t queued = 0, done = 0;
+  for (size_t i = begin; i < end; ++i) {
+    uint64_t hash;
+    if (!hash_of(i, &hash)) continue;
+    forms.Prefetch(hash);
+    if (queued - done == kAhead) {
+      const auto& [at, h] = queue[done++ % kAhead];
+      use(at, h);
+    }
+    queue[queued++ % kAhead] = {i, hash};
+  }
+  while (done < queued) {
+    const auto& [at, h] = queue[done++ % kAhead];
+    use(at, h);
+  }
+}
+
 bool HasSmallLetter(std::string_view s) {
-  for (char c : s)
-    if (c >= 'a' && c <= 'z') return true;
-  return false;
+  bool small = false;  // no early way out: names mix their cases unforeseeably
+  for (char c : s) small |= static_cast<unsigned char>(c - 'a') < 26;
+  return small;
 }
 
 // A name's first 8 bytes as one big-endian number, zeros past its end: two such numbers
@@ -312,6 +339,7 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   std::vector<uint64_t> unlisted;  // upper-case forms of the names that match but are not listed
   const bool every_name = mask == "*.*" || mask == "*";
   std::string scratch;
+  bool any_high = false;  // a name with bytes above 127 read
   while (!label_only && !mask.empty()) {
     errno = 0;
     const dirent* e = readdir(d);
@@ -321,6 +349,7 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
     if (dot && (at_root || !(attrs & kDirectory))) continue;
     // Names are matched in their DOS form.
     const std::string_view dos = DosView(name, &scratch);
+    any_high |= dos.data() != name.data();
     if (!every_name && !WildMatch(mask, dos)) continue;
     struct stat st;
     uint8_t attr = kDirectory;
@@ -344,27 +373,50 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
 
   // "." and ".." first, then the host names in byte order.
   const size_t dots = PutInHostOrder(pool, &items);
-  // Case twins: the upper-case forms of every name that matched, listed or not.
-  const char* names = pool.data();
-  FormCounts forms(items.size() + unlisted.size());
-  for (const uint64_t h : unlisted) forms.Add(h);
-  std::vector<uint64_t>().swap(unlisted);
-  for (size_t i = dots; i < items.size(); ++i) {
-    const SearchList::Item& m = items[i];
-    forms.Add(FoldedHash(DosView({names + m.name_off, m.name_len}, &scratch)));
+  // Each host name becomes its DOS form in place: it is never longer.
+  if (any_high) {
+    for (SearchList::Item& m : items) {
+      char* at = pool.data() + m.name_off;
+      const std::string_view dos = DosView({at, m.name_len}, &scratch);
+      if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
+      m.name_len = uint16_t(dos.size());
+    }
   }
 
-  // Each host name becomes its reported name in place: the DOS form is never longer.
-  for (size_t i = 0; i < items.size(); ++i) {
-    SearchList::Item& m = items[i];
-    char* at = pool.data() + m.name_off;
-    const std::string_view dos = DosView({at, m.name_len}, &scratch);
-    const bool twin = i >= dots && HasSmallLetter(dos) && forms.Shared(FoldedHash(dos));
-    if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
-    m.name_len = uint16_t(dos.size());
-    if (!twin)
-      for (size_t k = 0; k < dos.size(); ++k) at[k] = Upper(at[k]);
-  }
+  // Case twins: the upper-case forms of every name that matched, listed or not. A name is
+  // reported upper-cased unless it has small letters and shares its form.
+  auto name_at = [&](size_t i) {
+    return std::string_view(pool.data() + items[i].name_off, items[i].name_len);
+  };
+  FormCounts forms(items.size() + unlisted.size());
+  auto add = [&forms](size_t, uint64_t hash) { forms.Add(hash); };
+  WithPrefetch(
+      forms, 0, unlisted.size(),
+      [&](size_t i, uint64_t* hash) {
+        *hash = unlisted[i];
+        return true;
+      },
+      add);
+  std::vector<uint64_t>().swap(unlisted);
+  WithPrefetch(
+      forms, dots, items.size(),
+      [&](size_t i, uint64_t* hash) {
+        *hash = FoldedHash(name_at(i));
+        return true;
+      },
+      add);
+  WithPrefetch(
+      forms, dots, items.size(),
+      [&](size_t i, uint64_t* hash) {
+        if (!HasSmallLetter(name_at(i))) return false;
+        *hash = FoldedHash(name_at(i));
+        return true;
+      },
+      [&](size_t i, uint64_t hash) {
+        if (forms.Shared(hash)) return;
+        char* at = pool.data() + items[i].name_off;
+        for (size_t k = 0; k < items[i].name_len; ++k) at[k] = Upper(at[k]);
+      });
   return kOk;
 }
 

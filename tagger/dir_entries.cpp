@@ -1,6 +1,7 @@
 #include "tagger/dir_entries.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,6 @@ struct OrderKey {
 };
 constexpr uint32_t kLongPrimary = 1;
 constexpr uint32_t kLongSecondary = 2;
-constexpr size_t kKeyChars = 11;
 
 OrderKey NumberKey(int32_t value, size_t pos) {
   const uint64_t biased = static_cast<uint32_t>(value) ^ 0x80000000u;
@@ -79,19 +79,12 @@ NameParts PartsOf(const char* names, const DirEntry& e) {
   return {{names + e.name_off, e.stem_len}, {names + e.name_off + skip, e.name_len - skip}};
 }
 
-// `room` characters of the primary part, the rest of the 11 of the secondary one.
-OrderKey PartsKey(std::string_view primary, std::string_view secondary, size_t room, size_t pos) {
-  unsigned char bytes[kKeyChars + 1] = {};
-  std::memcpy(bytes, primary.data(), std::min(primary.size(), room));
-  std::memcpy(bytes + room, secondary.data(), std::min(secondary.size(), kKeyChars - room));
-  bytes[kKeyChars] =
-      static_cast<unsigned char>((primary.size() > room ? kLongPrimary : 0) |
-                                 (secondary.size() > kKeyChars - room ? kLongSecondary : 0));
-  uint64_t first = 0;
-  for (size_t i = 0; i < 8; ++i) first = first << 8 | bytes[i];
-  uint32_t second = 0;
-  for (size_t i = 8; i < sizeof bytes; ++i) second = second << 8 | bytes[i];
-  return {first, second, static_cast<uint32_t>(pos)};
+// The 8 bytes at `at` as one big-endian number, of which the first `n` are kept.
+uint64_t Top(const char* at, size_t n) {
+  uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return n >= sizeof v ? v : v & ~(~uint64_t(0) >> (8 * n));
 }
 
 // The room of the primary part in the name key and in the extension key (an 8.3 name's),
@@ -99,6 +92,32 @@ OrderKey PartsKey(std::string_view primary, std::string_view secondary, size_t r
 constexpr size_t kStemRoom = 8;
 constexpr size_t kExtRoom = 3;
 constexpr int kShiftExtension = 64 - 8 * kExtRoom;
+// The name keys read whole words: the name pool must go on this far past a name.
+constexpr size_t kKeyReach = 16;
+
+// The name key (stem first) or the extension key of an entry.
+OrderKey PartsKey(const char* names, const DirEntry& e, bool stem_first, size_t pos) {
+  const NameParts p = PartsOf(names, e);
+  const size_t stem = p.stem.size(), ext = p.ext.size();
+  const size_t ext_in = std::min(ext, kExtRoom);
+  uint64_t first;
+  uint32_t second;
+  uint32_t marks;
+  if (stem_first) {
+    first = Top(p.stem.data(), stem);
+    second = static_cast<uint32_t>(Top(p.ext.data(), ext_in) >> 32);
+    marks = (stem > kStemRoom ? kLongPrimary : 0) | (ext > kExtRoom ? kLongSecondary : 0);
+  } else {
+    // The extension's 3 characters, then the stem's first 5 and its next 3.
+    constexpr size_t kFirstStem = 8 - kExtRoom;
+    first = Top(p.ext.data(), ext_in) | Top(p.stem.data(), std::min(stem, kFirstStem)) >> 24;
+    second = static_cast<uint32_t>(
+        Top(p.stem.data() + kFirstStem, std::max(stem, kFirstStem) - kFirstStem) >> 32);
+    second &= 0xFFFFFF00u;
+    marks = (ext > kExtRoom ? kLongPrimary : 0) | (stem > kStemRoom ? kLongSecondary : 0);
+  }
+  return {first, second | marks, static_cast<uint32_t>(pos)};
+}
 
 // Compares two keys whose primary bytes tie, with the entries they stand for.
 struct TieBreak {
@@ -106,8 +125,13 @@ struct TieBreak {
   const DirEntry* entries;
   bool stem_first;
 
-  [[gnu::noinline]] bool Above(const OrderKey& a, const OrderKey& b) const {
+  // Without marks the key bytes are the parts.
+  bool Above(const OrderKey& a, const OrderKey& b) const {
     const uint32_t marks = (a.second | b.second) & 0xFF;
+    if (marks != 0) return Marked(a, b, marks);
+    return a.first != b.first ? a.first > b.first : a.second > b.second;
+  }
+  [[gnu::noinline]] bool Marked(const OrderKey& a, const OrderKey& b, uint32_t marks) const {
     if (marks & kLongPrimary) return Whole(a, b);
     if (a.first != b.first) return a.first > b.first;
     if ((a.second >> 8) != (b.second >> 8)) return a.second > b.second;
@@ -334,15 +358,14 @@ void EntryList::Sort(int key, int order) {
   sort_order_ = order;
   const size_t count = entries_.size();
   DirEntry* e = entries_.data();
-  const char* names = names_.data();
   const bool by_name = key == kSortName || key == kSortExtension;
-  const size_t room = key == kSortExtension ? kExtRoom : kStemRoom;
+  const size_t pool_size = names_.size();
+  if (by_name) names_.append(kKeyReach, '\0');
+  const char* names = names_.data();
   std::vector<OrderKey> keys(count);
   for (size_t i = 0; i < count; ++i) {
     if (by_name) {
-      const NameParts p = PartsOf(names, e[i]);
-      keys[i] =
-          key == kSortName ? PartsKey(p.stem, p.ext, room, i) : PartsKey(p.ext, p.stem, room, i);
+      keys[i] = PartsKey(names, e[i], key == kSortName, i);
     } else {
       keys[i] = NumberKey(key == kSortNatural ? static_cast<int32_t>(e[i].index)
                           : key == kSortSize  ? e[i].size
@@ -350,6 +373,7 @@ void EntryList::Sort(int key, int order) {
                           i);
     }
   }
+  names_.resize(pool_size);
   const TieBreak tie{names, e, key == kSortName};
   OrderKey* k = keys.data();
   const bool descending = sort_order_ == kDescending;
