@@ -257,8 +257,9 @@ std::vector<std::string> FindPrograms(const std::vector<std::string>& names) {
     }
     for (Form form : {Form::kExact, Form::kExtensionless}) {
       const std::string candidate = Candidate(programs.back(), form);
-      if (Listable(candidate) && std::find(search.listed_names.begin(), search.listed_names.end(),
-                                           candidate) == search.listed_names.end())
+      if (!order.back().empty() && Listable(candidate) &&
+          std::find(search.listed_names.begin(), search.listed_names.end(), candidate) ==
+              search.listed_names.end())
         search.listed_names.push_back(candidate);
     }
   }
