@@ -1,6 +1,7 @@
 #include "platform/cell_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace term {
@@ -9,24 +10,6 @@ namespace {
 
 // Cells sent again in place of a move: only this many, or the search costs more than it saves.
 constexpr int kMaxGap = 8;
-
-// A blank shows its background only; underline and reverse show on it too.
-bool IsBlank(const ShownCell& c) {
-  return c.ch == ' ' && !c.style.underline && !c.style.reverse;
-}
-
-// Two blanks that differ in their foreground only look the same.
-bool BlanksAlike(const ShownCell& a, const ShownCell& b) {
-  if (!IsBlank(a) || !IsBlank(b)) return false;
-  CellStyle x = a.style;
-  x.fg = b.style.fg;
-  return x == b.style;
-}
-
-// Whether the two cells look the same: a blank's foreground does not show.
-inline bool LooksSame(const ShownCell& a, const ShownCell& b) {
-  return a == b || BlanksAlike(a, b);
-}
 
 // The move capabilities Formatted keeps, and how many values each takes.
 enum MoveKind { kCup, kHpa, kVpa, kCuf, kCub };
@@ -37,10 +20,7 @@ constexpr int kFormattedCount[] = {kRows * kCols, kCols, kRows, kCols, kCols};
 CellWriter::CellWriter() : CellWriter(CellCaps{}) {}
 
 CellWriter::CellWriter(CellCaps caps)
-    : caps_(std::move(caps)),
-      wanted_(kCols * kRows),
-      shown_(kCols * kRows),
-      shown_known_(kCols * kRows, false) {
+    : caps_(std::move(caps)), wanted_(kCols * kRows), shown_(kCols * kRows, kUnknown) {
   MakeLooks();
   Forget(false);
 }
@@ -54,17 +34,41 @@ void CellWriter::SetCaps(CellCaps caps) {
 }
 
 void CellWriter::MakeLooks() {
+  for (int ch = 0; ch < 256; ++ch) {
+    const std::string& bytes = caps_.glyph[ch];
+    Glyph& g = glyphs_[ch];
+    g.size = bytes.size() <= sizeof g.bytes ? static_cast<uint8_t>(bytes.size()) : 0;
+    std::memcpy(g.bytes, bytes.data(), g.size);
+  }
+  styles_.clear();
+  StyleNumber(CellStyle{});
   for (int attr = 0; attr < 256; ++attr) {
     const ShownCell c = ShownCellOf('A', static_cast<uint8_t>(attr), caps_.depth);
-    looks_[attr] = Look{c.style, c.ch != 'A'};
+    invisible_[attr] = c.ch != 'A';
+    attr_style_[attr] = StyleNumber(c.style);
+  }
+  // Styles without a foreground are numbered too; each is its own class.
+  plain_.clear();
+  blank_class_.clear();
+  for (size_t n = 0; n < styles_.size(); ++n) {
+    CellStyle without_fg = styles_[n];
+    without_fg.fg = -1;
+    plain_.push_back(!styles_[n].underline && !styles_[n].reverse);
+    blank_class_.push_back(StyleNumber(without_fg));
   }
 }
 
-// ShownCellOf, from the looks made once.
-ShownCell CellWriter::Wanted(Cell cell) const {
-  const Look& look = looks_[cell.attr];
-  if (look.invisible) return ShownCell{};
-  return ShownCell{cell.ch == 0 ? uint8_t{' '} : cell.ch, look.style};
+int CellWriter::StyleNumber(const CellStyle& style) {
+  for (size_t n = 0; n < styles_.size(); ++n)
+    if (styles_[n] == style) return static_cast<int>(n);
+  styles_.push_back(style);
+  return static_cast<int>(styles_.size() - 1);
+}
+
+// ShownCellOf, from the tables made once.
+CellWriter::Key CellWriter::Wanted(Cell cell) const {
+  if (invisible_[cell.attr]) return KeyOf(' ', 0);
+  return KeyOf(cell.ch == 0 ? uint8_t{' '} : cell.ch, attr_style_[cell.attr]);
 }
 
 CellWriter::Move& CellWriter::Move::Then(const std::string& s) {
@@ -121,12 +125,28 @@ void CellWriter::Put(int col, int row, Cell cell) {
   changed_hi_[row - 1] = std::max(changed_hi_[row - 1], col);
 }
 
+void CellWriter::Put(int col, int row, const Cell* cells, int count) {
+  if (row < 1 || row > kRows) return;
+  int lo = kCols + 1, hi = 0;
+  for (int k = 0; k < count; ++k) {
+    const int c = col + k;
+    if (c < 1 || c > kCols) continue;
+    Cell& have = wanted_[(row - 1) * kCols + (c - 1)];
+    if (have == cells[k]) continue;
+    have = cells[k];
+    lo = std::min(lo, c);
+    hi = std::max(hi, c);
+  }
+  if (lo > hi) return;
+  changed_lo_[row - 1] = std::min(changed_lo_[row - 1], lo);
+  changed_hi_[row - 1] = std::max(changed_hi_[row - 1], hi);
+}
+
 void CellWriter::Forget(bool cleared) {
   std::fill(std::begin(changed_lo_), std::end(changed_lo_), 1);
   std::fill(std::begin(changed_hi_), std::end(changed_hi_), kCols);
-  std::fill(shown_.begin(), shown_.end(), ShownCell{});
-  std::fill(shown_known_.begin(), shown_known_.end(), cleared ? 1 : 0);
-  style_.reset();
+  std::fill(shown_.begin(), shown_.end(), cleared ? KeyOf(' ', 0) : kUnknown);
+  style_ = -1;
   at_col_ = cleared ? 1 : 0;
   at_row_ = cleared ? 1 : 0;
 }
@@ -208,9 +228,9 @@ std::string CellWriter::MoveTo(int col, int row) const {
 // Whether cell i shows `want` already: the cell under the cursor must match whole, since
 // terminals draw the cursor in its colour as DOS does; elsewhere a blank's foreground does
 // not show.
-bool CellWriter::Shows(int i, const ShownCell& want) const {
-  if (!shown_known_[i]) return false;
-  const ShownCell& now = shown_[i];
+bool CellWriter::Shows(int i, Key want) const {
+  const Key now = shown_[i];
+  if (now == kUnknown) return false;
   return now == want || (i != exact_ && BlanksAlike(now, want));
 }
 
@@ -218,19 +238,18 @@ bool CellWriter::Shows(int i, const ShownCell& want) const {
 // cheaper than a move and leaves them as they are: empty otherwise.
 std::string CellWriter::Gap(int col, int row) const {
   if (at_row_ != row || at_col_ <= 0 || at_col_ >= col || col - at_col_ > kMaxGap) return {};
-  if (!style_) return {};
+  if (style_ < 0) return {};
   std::string bytes;
   for (int c = at_col_; c < col; ++c) {
     const int i = (row - 1) * kCols + (c - 1);
-    if (!Shows(i, ShownCell{shown_[i].ch, *style_})) return {};
-    bytes += caps_.glyph[shown_[i].ch];
+    const auto ch = static_cast<uint8_t>(shown_[i] & 0xFF);
+    if (!Shows(i, KeyOf(ch, style_))) return {};
+    bytes += caps_.glyph[ch];
   }
   return bytes;
 }
 
-// Sends cell i as `c`; `next`: the next cell this Draw sends on the row, if any.
-void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c,
-                          const ShownCell* next) {
+void CellWriter::DrawCell(std::string& out, int col, int row, Key c, const Key* next) {
   const int i = (row - 1) * kCols + (col - 1);
   const bool last = col == kCols && row == kRows;
   if (last && !caps_.last_cell_ok) return;
@@ -238,7 +257,7 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
   if ((col != at_col_ || row != at_row_) && BestMove(col, row, &move) && move.size > 0) {
     const std::string gap = Gap(col, row);
     if (!gap.empty() && gap.size() <= move.size) {
-      for (int g = i - (col - at_col_); g < i; ++g) shown_[g].style = *style_;
+      for (int g = i - (col - at_col_); g < i; ++g) shown_[g] = KeyOf(shown_[g] & 0xFF, style_);
       out += gap;
     } else {
       for (int k = 0; k < move.count; ++k) out += *move.parts[k];
@@ -246,23 +265,19 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
   }
   // A blank shows only its background: it keeps the terminal's foreground, or takes the
   // next cell's so that one change serves both.
-  CellStyle style = c.style;
+  int style = static_cast<int>(c >> 8);
   if (IsBlank(c) && i != exact_) {
-    if (style_ && (*style_ == c.style || BlanksAlike(ShownCell{' ', *style_}, c)))
-      style = *style_;
-    else if (next != nullptr && LooksSame(ShownCell{' ', next->style}, c))
-      style = next->style;
+    if (style_ >= 0 && LooksSame(KeyOf(' ', style_), c))
+      style = style_;
+    else if (next != nullptr && LooksSame(KeyOf(' ', static_cast<int>(*next >> 8)), c))
+      style = static_cast<int>(*next >> 8);
   }
-  if (!style_ || !(*style_ == style)) ChangeStyleTo(out, style);
+  if (style != style_) ChangeStyleTo(out, style);
+  const auto ch = static_cast<uint8_t>(c & 0xFF);
   if (last) out += caps_.last_cell_before;
-  const std::string& glyph = caps_.glyph[c.ch];
-  if (glyph.size() == 1)
-    out.push_back(glyph[0]);
-  else
-    out += glyph;
+  AppendGlyph(out, ch);
   if (last) out += caps_.last_cell_after;
-  shown_[i] = ShownCell{c.ch, style};
-  shown_known_[i] = 1;
+  shown_[i] = KeyOf(ch, style);
   if (col < kCols) {
     at_col_ = col + 1;
     at_row_ = row;
@@ -273,8 +288,8 @@ void CellWriter::DrawCell(std::string& out, int col, int row, const ShownCell& c
   }
 }
 
-void CellWriter::ChangeStyleTo(std::string& out, const CellStyle& to) {
-  if (style_ && *style_ == to) return;
+void CellWriter::ChangeStyleTo(std::string& out, int to) {
+  if (style_ == to) return;
   for (const StyleChange& c : style_changes_) {
     if (c.from == style_ && c.to == to) {
       out += c.bytes;
@@ -285,10 +300,20 @@ void CellWriter::ChangeStyleTo(std::string& out, const CellStyle& to) {
   // Only this many are kept: more would be a screen of styles that are not seen again.
   constexpr size_t kKept = 64;
   if (style_changes_.size() >= kKept) style_changes_.clear();
-  StyleChange change{style_, to, {}};
-  change.bytes = ChangeStyle(caps_.style, style_, to);
+  std::optional<CellStyle> now;
+  if (style_ >= 0) now = styles_[style_];
+  StyleChange change{style_, to, ChangeStyle(caps_.style, now, styles_[to])};
   out += change.bytes;
+  style_ = to;
   style_changes_.push_back(std::move(change));
+}
+
+void CellWriter::AppendGlyph(std::string& out, uint8_t ch) const {
+  const Glyph& g = glyphs_[ch];
+  if (g.size == 0)
+    out += caps_.glyph[ch];
+  else
+    out.append(g.bytes, g.size);
 }
 
 void CellWriter::Draw(std::string& out, int cursor_col, int cursor_row) {
@@ -312,40 +337,48 @@ void CellWriter::DrawRow(std::string& out, int row) {
   changed_hi_[row - 1] = 0;
   if (lo > hi) return;
   // The cells of the span that differ from what the terminal shows.
-  ShownCell* want = row_want_;
+  Key* want = row_want_;
   bool* send = row_send_;
+  const int base = (row - 1) * kCols - 1;  // the index of column 0 of the row
   for (int col = lo; col <= hi; ++col) {
-    const int i = (row - 1) * kCols + (col - 1);
-    want[col - 1] = Wanted(wanted_[i]);
-    send[col - 1] = !Shows(i, want[col - 1]);
+    want[col - 1] = Wanted(wanted_[base + col]);
+    send[col - 1] = !Shows(base + col, want[col - 1]);
   }
-  const ShownCell* next = nullptr;  // the next non-blank cell sent after this one
-  const ShownCell** next_of = row_next_;
-  for (int col = hi; col >= lo; --col) {
-    next_of[col - 1] = next;
-    if (send[col - 1] && !IsBlank(want[col - 1])) next = &want[col - 1];
-  }
+  // The glyphs of the cells that need nothing else, gathered and appended at once.
+  char glyphs[kCols * sizeof(Glyph::bytes)];
+  size_t gathered = 0;
   for (int col = lo; col <= hi; ++col) {
     if (!send[col - 1]) continue;
-    const ShownCell& c = want[col - 1];
-    const int i = (row - 1) * kCols + (col - 1);
+    const Key c = want[col - 1];
+    const int i = base + col;
     // Most cells: the cursor is on the cell already and the terminal's attributes serve it, so
     // only its glyph goes out (what DrawCell would do, without its weighing).
-    if (col == at_col_ && row == at_row_ && col < kCols && style_ &&
-        (*style_ == c.style ||
-         (i != exact_ && IsBlank(c) && BlanksAlike(ShownCell{' ', *style_}, c)))) {
-      const std::string& glyph = caps_.glyph[c.ch];
-      if (glyph.size() == 1)
-        out.push_back(glyph[0]);
-      else
-        out += glyph;
-      shown_[i] = ShownCell{c.ch, *style_};
-      shown_known_[i] = 1;
+    if (col == at_col_ && row == at_row_ && col < kCols && style_ >= 0 &&
+        (static_cast<int>(c >> 8) == style_ ||
+         (i != exact_ && BlanksAlike(KeyOf(' ', style_), c)))) {
+      const auto ch = static_cast<uint8_t>(c & 0xFF);
+      const Glyph& g = glyphs_[ch];
+      if (g.size != 0) {
+        std::memcpy(glyphs + gathered, g.bytes, sizeof g.bytes);
+        gathered += g.size;
+      } else {
+        out.append(glyphs, gathered);
+        gathered = 0;
+        out += caps_.glyph[ch];
+      }
+      shown_[i] = KeyOf(ch, style_);
       at_col_ = col + 1;
       continue;
     }
-    DrawCell(out, col, row, c, next_of[col - 1]);
+    // The next non-blank cell sent on the row.
+    const Key* next = nullptr;
+    for (int k = col + 1; k <= hi && next == nullptr; ++k)
+      if (send[k - 1] && !IsBlank(want[k - 1])) next = &want[k - 1];
+    out.append(glyphs, gathered);
+    gathered = 0;
+    DrawCell(out, col, row, c, next);
   }
+  out.append(glyphs, gathered);
 }
 
 void CellWriter::MoveCursor(int col, int row, std::string& out) {

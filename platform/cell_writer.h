@@ -52,6 +52,8 @@ class CellWriter {
 
   // The cell wanted at (col, row), 1-based; off the screen it is dropped.
   void Put(int col, int row, Cell cell);
+  // `count` cells from (col, row) on along the row.
+  void Put(int col, int row, const Cell* cells, int count);
   // Appends the bytes that make the terminal show the cells wanted. Only the cells put since
   // the last Draw (all of them after Forget) are looked at. (cursor_col, cursor_row) is where
   // the cursor is put next (0: hidden): that cell shows its colours whole, and its row goes
@@ -72,41 +74,64 @@ class CellWriter {
     size_t size = 0;
     Move& Then(const std::string& s);
   };
-  // How an attribute byte shows (made once for each byte when the capabilities come in).
-  struct Look {
-    CellStyle style;
-    bool invisible = false;
+  // A character's bytes kept beside the others, so that a screen's worth of them sits in a few
+  // cache lines; a longer one (size 0) is taken from the capabilities.
+  struct Glyph {
+    char bytes[7];
+    uint8_t size = 0;
   };
+  // A cell as the terminal shows it, in one number: its character (a blank for character 0 and
+  // invisible cells) and, from bit 8, the number of its style in styles_.
+  using Key = uint32_t;
+  static constexpr Key kUnknown = 0xFFFFFFFF;  // what the terminal shows there is not known
 
+  // Numbers the styles the attribute bytes show in, and makes the tables below.
   void MakeLooks();
-  ShownCell Wanted(Cell cell) const;
+  int StyleNumber(const CellStyle& style);
+  Key Wanted(Cell cell) const;
+  // A blank shows its background only (underline and reverse show on it too).
+  bool IsBlank(Key c) const { return (c & 0xFF) == ' ' && plain_[c >> 8]; }
+  // Two blanks that differ in their foreground only look the same.
+  bool BlanksAlike(Key a, Key b) const {
+    return IsBlank(a) && IsBlank(b) && blank_class_[a >> 8] == blank_class_[b >> 8];
+  }
+  bool LooksSame(Key a, Key b) const { return a == b || BlanksAlike(a, b); }
+  static Key KeyOf(uint8_t ch, int style) { return ch | static_cast<Key>(style) << 8; }
   void DrawRow(std::string& out, int row);
   // The shortest move from the terminal's cursor to (col, row); false when there is none.
   bool BestMove(int col, int row, Move* best) const;
   bool MoveFrom(int from_col, int from_row, int col, int row, Move* best) const;
-  bool Shows(int i, const ShownCell& want) const;
+  bool Shows(int i, Key want) const;
   std::string Gap(int col, int row) const;
   // A move capability formatted for `n`, formatted once for each n and kept.
   const std::string& Formatted(int which, int n, int n2 = 0) const;
-  // Appends the bytes that change the terminal's attributes to `to`, made once for each change.
-  void ChangeStyleTo(std::string& out, const CellStyle& to);
-  void DrawCell(std::string& out, int col, int row, const ShownCell& c, const ShownCell* next);
+  // Appends the bytes that change the terminal's attributes to style `to`, made once for each
+  // change.
+  void ChangeStyleTo(std::string& out, int to);
+  // Sends cell `c` at (col, row); `next`: the next non-blank cell this Draw sends on the row.
+  void DrawCell(std::string& out, int col, int row, Key c, const Key* next);
+  void AppendGlyph(std::string& out, uint8_t ch) const;
 
   CellCaps caps_;
-  Look looks_[256];
+  Glyph glyphs_[256];
+  std::vector<CellStyle> styles_;  // number 0 is the default look
+  // Per style number: neither underline nor reverse; the number of the style with the
+  // foreground left out.
+  std::vector<uint8_t> plain_;
+  std::vector<int> blank_class_;
+  // Per attribute byte: its style number; whether nothing of it shows.
+  int attr_style_[256];
+  bool invisible_[256];
   std::vector<Cell> wanted_;
   // Per row, the columns put since the last Draw: lo > hi when none.
   int changed_lo_[kRows], changed_hi_[kRows];
   int exact_ = -1;  // the cell under the cursor in this Draw
-  // What the terminal shows (the colours a blank was sent in); shown_known_ false where it is
-  // not known.
-  std::vector<ShownCell> shown_;
-  std::vector<uint8_t> shown_known_;
-  // DrawRow's work for one row: the cells wanted, which to send, the next one sent.
-  ShownCell row_want_[kCols];
+  // What the terminal shows (the colours a blank was sent in).
+  std::vector<Key> shown_;
+  // DrawRow's work for one row: the cells wanted, which to send.
+  Key row_want_[kCols];
   bool row_send_[kCols];
-  const ShownCell* row_next_[kCols];
-  std::optional<CellStyle> style_;  // the terminal's attributes, when known
+  int style_ = -1;  // the number of the terminal's attributes; -1 when not known
   // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
   // last column).
   int at_col_ = 0, at_row_ = 0;
@@ -114,8 +139,8 @@ class CellWriter {
   mutable std::vector<std::string> formatted_[5];
   mutable std::vector<bool> formatted_known_[5];
   struct StyleChange {
-    std::optional<CellStyle> from;
-    CellStyle to;
+    int from;  // -1: from attributes not known
+    int to;
     std::string bytes;
   };
   std::vector<StyleChange> style_changes_;  // a screen uses a handful of styles

@@ -86,6 +86,9 @@ class NcursesBackend : public Backend {
   bool Open(std::string* error);
 
   void WriteCell(int col, int row, Cell cell) override { writer_.Put(col, row, cell); }
+  void WriteCells(int col, int row, const Cell* cells, int count) override {
+    writer_.Put(col, row, cells, count);
+  }
 
   void PlaceCursor(int col, int row, CursorShape shape) override {
     cursor_col_ = col < 1 ? 1 : (col > kCols ? kCols : col);

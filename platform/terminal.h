@@ -35,6 +35,10 @@ class Backend {
 
   // Cells and cursor, 1-based columns and rows. Nothing shows before Flush.
   virtual void WriteCell(int col, int row, Cell cell) = 0;
+  // `count` cells from (col, row) on along the row.
+  virtual void WriteCells(int col, int row, const Cell* cells, int count) {
+    for (int k = 0; k < count; ++k) WriteCell(col + k, row, cells[k]);
+  }
   virtual void PlaceCursor(int col, int row, CursorShape shape) = 0;
   virtual void Flush() = 0;
 

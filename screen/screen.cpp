@@ -128,6 +128,9 @@ void Refresh() {
     s.refreshed_cells += hi - lo + 1;
     s.changed_lo[row - 1] = term::kCols;
     s.changed_hi[row - 1] = -1;
+    // The cells that changed go to the backend in runs along the row.
+    term::Cell* run = s.run.data();
+    int run_col = 0, run_count = 0;
     for (int col = lo + 1; col <= hi + 1; ++col) {
       const int i = Index(col, row);
       term::Cell cell = s.cells[i];
@@ -137,11 +140,17 @@ void Refresh() {
         word = static_cast<uint16_t>((word & screen_mask) ^ cursor_mask);
         cell = {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
       }
-      if (s.shown_valid && s.shown[i] == cell) continue;
-      s.backend->WriteCell(col, row, cell);
+      if (s.shown_valid && s.shown[i] == cell) {
+        if (run_count > 0) s.backend->WriteCells(run_col, row, run, run_count);
+        run_count = 0;
+        continue;
+      }
+      if (run_count == 0) run_col = col;
+      run[run_count++] = cell;
       s.shown[i] = cell;
       sent = true;
     }
+    if (run_count > 0) s.backend->WriteCells(run_col, row, run, run_count);
   }
   s.shown_valid = true;
   if (!s.cursor_sent || s.sent_col != s.cursor_col || s.sent_row != s.cursor_row ||
@@ -206,8 +215,18 @@ void WriteAttrAt(int col, int row, uint8_t attr, std::string_view text) {
   const int first = std::max(col, 1);
   const int end =
       static_cast<int>(std::min<int64_t>(int64_t{col} + int64_t(text.size()), term::kCols + 1));
-  for (int c = first; c < end; ++c)
-    SetCell(s, Index(c, row), {static_cast<uint8_t>(text[c - col]), attr});
+  int lo = term::kCols, hi = -1;  // the columns (0-based) that change
+  for (int c = first; c < end; ++c) {
+    term::Cell& cell = s.cells[Index(c, row)];
+    const term::Cell want{static_cast<uint8_t>(text[c - col]), attr};
+    if (cell == want) continue;
+    cell = want;
+    lo = std::min(lo, c - 1);
+    hi = std::max(hi, c - 1);
+  }
+  if (lo > hi) return;
+  s.changed_lo[row - 1] = std::min<int8_t>(s.changed_lo[row - 1], static_cast<int8_t>(lo));
+  s.changed_hi[row - 1] = std::max<int8_t>(s.changed_hi[row - 1], static_cast<int8_t>(hi));
 }
 
 void WriteAt(int col, int row, int fg, int bg, const std::string& text) {

@@ -20,8 +20,9 @@ struct State {
   bool shown_valid = false;
   // Per row, the columns (0-based) changed since the last refresh: lo > hi when none.
   std::array<int8_t, term::kRows> changed_lo, changed_hi;
-  // The pointer as the last refresh drew it.
   int refreshed_cells = 0;
+  std::array<term::Cell, term::kCols> run;  // Refresh's run of changed cells along a row
+  // The pointer as the last refresh drew it.
   bool pointer_drawn = false;
   int pointer_col = 0, pointer_row = 0;
   uint16_t pointer_screen_mask = 0, pointer_cursor_mask = 0;

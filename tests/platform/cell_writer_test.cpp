@@ -87,6 +87,40 @@ TEST_F(CellWriterTest, BlanksKeepTheForegroundTheyDoNotShow) {
   EXPECT_EQ(Draw(), "") << "a blank that only changes its foreground looks the same";
 }
 
+// Without colours, cells of different attributes and characters can look the same: an
+// invisible cell and character 0 are blanks; blanks show bold, underline and reverse.
+TEST(MonochromeCellWriterTest, CellsThatLookTheSameAreNotSent) {
+  struct TestCase {
+    const char* name;
+    std::vector<Cell> cells;  // row 3 from column 1, on a cleared terminal
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {"invisible and character 0", {{'X', 0x00}, {0, 0x07}, {' ', 0x07}}, ""},
+      {"bright blank", {{' ', 0x0F}}, "\x1b[3d\x1b[m\x0f\x1b[1m "},
+      {"underlined blank", {{' ', 0x01}, {'A', 0x01}}, "\x1b[3d\x1b[m\x0f\x1b[4m A"},
+      {"reverse blanks",
+       {{' ', 0x70}, {' ', 0x7F}, {'B', 0x07}},
+       "\x1b[3d\x1b[m\x0f\x1b[7m \x1b[m\x0f\x1b[1m \x1b[m\x0f"
+       "B"},
+      // The invisible cell shows as the blank that is there already: sent again as the way on.
+      {"invisible between letters",
+       {{'C', 0x07}, {'X', 0x00}, {'D', 0x70}},
+       "\x1b[3d\x1b[m\x0f"
+       "C \x1b[7mD"},
+  };
+  CellCaps caps = TmuxCaps();
+  caps.depth = ColourDepth::kNone;
+  for (const TestCase& c : cases) {
+    CellWriter writer(caps);
+    writer.Forget(true);
+    for (size_t k = 0; k < c.cells.size(); ++k) writer.Put(1 + static_cast<int>(k), 3, c.cells[k]);
+    std::string out;
+    writer.Draw(out);
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+}
+
 TEST_F(CellWriterTest, TheCellUnderTheCursorKeepsItsColoursWhole) {
   Fill(0x1F);
   Draw();
