@@ -84,10 +84,10 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
 // answers without a look at the name itself.
 bool FindAsciiName(const std::string& dir, std::string_view name, std::string* found);
 // FindAsciiName for each of `names` (ASCII, none empty or ending in "."), from one reading of
-// host folder `dir`: (*found)[i] is the entry found for names[i], "" where there is none.
-// False when the folder cannot be read.
-bool FindAsciiNames(const std::string& dir, const std::vector<std::string>& names,
-                    std::vector<std::string>* found);
+// host folder `dir` (`st` its stat): (*found)[i] is the entry found for names[i], "" where
+// there is none. False when the folder cannot be read.
+bool FindAsciiNames(const std::string& dir, const struct stat& st,
+                    const std::vector<std::string>& names, std::vector<std::string>* found);
 // True when another entry of host folder `dir` has the upper-case DOS form of `host_name`.
 bool HasCaseTwin(const std::string& dir, std::string_view host_name);
 // The name a search or a directory reports: upper-cased, or as the host spells it when

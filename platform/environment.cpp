@@ -124,7 +124,7 @@ void ReadDir(Search* search, SearchDir* dir) {
       return;
     }
   }
-  dir->listed = FindAsciiNames(dir->where.host, search->listed_names, &dir->entries);
+  dir->listed = FindAsciiNames(dir->where.host, st, search->listed_names, &dir->entries);
 }
 
 // Looks for the name `candidate` of a program in the search folder `dir` in the given form.

@@ -52,6 +52,14 @@ bool SameTime(const timespec& a, const timespec& b) {
 constexpr size_t kFolders = 64;
 std::list<FolderTable> tables;  // most recently used first
 
+// Folders FindAsciiNames read without keeping a table, as they were then.
+struct Scanned {
+  dev_t dev;
+  ino_t ino;
+  timespec mtime, ctime;
+};
+std::list<Scanned> scanned;  // most recent first
+
 bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
@@ -187,10 +195,26 @@ bool FindAsciiName(const std::string& dir, std::string_view name, std::string* f
   return FindIgnoringCase(TableOf(dir, st), name, found);
 }
 
-bool FindAsciiNames(const std::string& dir, const std::vector<std::string>& names,
-                    std::vector<std::string>* found) {
+bool FindAsciiNames(const std::string& dir, const struct stat& st,
+                    const std::vector<std::string>& names, std::vector<std::string>* found) {
+  // A folder read for names once is answered from a kept table from its second reading on, so
+  // searches that come again (one for each archive described) read it no more.
+  auto seen = std::find_if(scanned.begin(), scanned.end(), [&](const Scanned& s) {
+    return s.dev == st.st_dev && s.ino == st.st_ino && SameTime(s.mtime, st.st_mtim) &&
+           SameTime(s.ctime, st.st_ctim);
+  });
+  if (seen != scanned.end() || KeptTable(st) != tables.end()) {
+    found->clear();
+    for (const std::string& name : names) {
+      std::string entry;
+      found->push_back(FindAsciiName(dir, name, &entry) ? entry : "");
+    }
+    return true;
+  }
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
+  scanned.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
+  if (scanned.size() > kFolders) scanned.pop_back();
   found->assign(names.size(), "");
   std::vector<bool> exact(names.size(), false);
   // Only an ASCII entry of the same length can match an ASCII name: every other DOS form has

@@ -103,6 +103,19 @@ TEST_F(ProgramSearchTest, ExactNameAnywhereBeforeAnExtensionlessProgram) {
   EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "C:\\BIN\\HSLINK.EXE");
 }
 
+// A folder is read once for a search, then answered from a kept table: each search still
+// sees the folder as it is then.
+TEST_F(ProgramSearchTest, FollowsAFolderThatChangesBetweenSearches) {
+  const std::string path = drives_.Host("C:BIN\\hslink.exe");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "D:\\TOOLS\\HSLINK.EXE") << round;
+    drives_.MakeFile("BIN\\hslink.exe", "#!/bin/sh\n", 0755);
+    EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "C:\\BIN\\HSLINK.EXE") << round;
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "D:\\TOOLS\\HSLINK.EXE");
+}
+
 TEST_F(ProgramSearchTest, ResultLongerThan79CountsAsNotFound) {
   // "C:\BIN\" + the folder + "\HSLINK.EXE": 79 characters still count, 80 do not.
   struct TestCase {
