@@ -146,24 +146,59 @@ struct TieBreak {
   }
 };
 
+// One bit per pair of a walk (the pair of entries a and a + gap is bit a): the pairs that
+// exchanged.
+class PairBits {
+ public:
+  explicit PairBits(size_t pairs) : words_(pairs / 64 + 1, 0) {}
+  void Clear() { std::fill(words_.begin(), words_.end(), 0); }
+  void Set(size_t a) { words_[a / 64] |= uint64_t(1) << (a % 64); }
+  // Calls each(a) for every bit a set from `from` on, in rising order.
+  template <typename Each>
+  void ForEachFrom(size_t from, Each each) const {
+    for (size_t w = from / 64; w < words_.size(); ++w) {
+      uint64_t bits = words_[w];
+      if (w == from / 64) bits &= ~uint64_t(0) << (from % 64);
+      for (; bits != 0; bits &= bits - 1) each(w * 64 + std::countr_zero(bits));
+    }
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
 // Halving gaps; a walk is repeated with the same gap as long as it exchanges. Key bytes that
 // differ within the first 8 - kShift / 8 decide at once.
+//
+// The pairs a, a + gap, a + 2 gap ... of a walk bubble the largest entry of their chain to
+// its end. After a walk, pair a is therefore out of order in the next one only when pair
+// a + gap exchanged in the last (else the entry at a + gap was the largest so far). A repeated
+// walk compares just those pairs, in the same order: those it passes over would not
+// exchange, so the exchanges are the whole walks' ones.
 template <int kShift, bool kDescending>
 void ShellSort(OrderKey* k, size_t count, const TieBreak& tie) {
+  PairBits last(count), now(count);
+  auto walk_pair = [&](size_t a, size_t gap) {
+    // Greater(A, B): A's key above B's ascending, B's above A's descending.
+    const OrderKey& x = kDescending ? k[a + gap] : k[a];
+    const OrderKey& y = kDescending ? k[a] : k[a + gap];
+    if ((x.first ^ y.first) >> kShift ? x.first > y.first : tie.Above(x, y)) {
+      std::swap(k[a], k[a + gap]);
+      now.Set(a);
+      return true;
+    }
+    return false;
+  };
   for (size_t gap = count / 2; gap > 0; gap /= 2) {
-    bool exchanged;
-    do {
+    now.Clear();
+    bool exchanged = false;
+    for (size_t a = 0; a + gap < count; ++a) exchanged |= walk_pair(a, gap);
+    while (exchanged) {
+      std::swap(last, now);
+      now.Clear();
       exchanged = false;
-      for (OrderKey *a = k, *b = k + gap, *end = k + count; b < end; ++a, ++b) {
-        // Greater(A, B): A's key above B's ascending, B's above A's descending.
-        const OrderKey& x = kDescending ? *b : *a;
-        const OrderKey& y = kDescending ? *a : *b;
-        if ((x.first ^ y.first) >> kShift ? x.first > y.first : tie.Above(x, y)) {
-          std::swap(*a, *b);
-          exchanged = true;
-        }
-      }
-    } while (exchanged);
+      last.ForEachFrom(gap, [&](size_t p) { exchanged |= walk_pair(p - gap, gap); });
+    }
   }
 }
 

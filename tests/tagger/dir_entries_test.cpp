@@ -251,71 +251,84 @@ TEST_F(EntriesTest, SortTieBreaks) {
   }
 }
 
-// The name keys compare the first characters of a part as numbers and longer parts whole;
-// the order, equal keys included, is the one the plain walks and exchanges give.
+// The name keys compare the first characters of a part as numbers and longer parts whole,
+// and a repeated walk compares only where the last one exchanged; the order, equal keys
+// included, is the one the plain walks and exchanges give. Two letters make equal keys
+// abound; the larger folder has many stretches for the repeated walks to pass over.
 TEST_F(EntriesTest, NameSortsKeepTheirWalksAndExchanges) {
-  MakeDir("K");
-  uint32_t seed = 7;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245 + 12345;
-    return (seed >> 16) % n;
-  };
-  for (int i = 0; i < 150; ++i) {
-    std::string name(next(12), 'A');
-    for (char& c : name) c = static_cast<char>('A' + next(2));
-    if (next(3) != 0) {
-      name += '.';
-      for (uint32_t k = next(11); k > 0; --k) name += static_cast<char>('A' + next(2));
-    }
-    if (!name.empty() && name != "." && name.back() != '.') MakeFile("K/" + name);
-  }
-  // Two words: every file is listed twice, so equal keys abound.
-  EntryList list = Read("C:\\K", "*.* *.*");
-  struct Row {
-    std::string stem, ext;
-    uint32_t index;
-  };
-  std::vector<Row> natural;
-  for (int32_t i = 1; i <= list.EntryCount(); ++i) {
-    const std::string name = list.EntryName(i);
-    const size_t dot = std::min(name.find('.'), name.size());
-    natural.push_back(
-        {name.substr(0, dot), dot < name.size() ? name.substr(dot + 1) : "", list.At(i).index});
-  }
-  ASSERT_GT(natural.size(), 200u);
-  struct TestCase {
-    int key, order;
-  } cases[] = {{kSortName, kAscending},
-               {kSortName, kDescending},
-               {kSortExtension, kAscending},
-               {kSortExtension, kDescending}};
-  for (const TestCase& c : cases) {
-    std::vector<Row> expected = natural;
-    auto above = [&c](const Row& a, const Row& b) {
-      const std::string& a1 = c.key == kSortName ? a.stem : a.ext;
-      const std::string& b1 = c.key == kSortName ? b.stem : b.ext;
-      const std::string& a2 = c.key == kSortName ? a.ext : a.stem;
-      const std::string& b2 = c.key == kSortName ? b.ext : b.stem;
-      return a1 != b1 ? a1 > b1 : a2 > b2;
+  struct Folder {
+    const char* name;
+    int files;
+    uint32_t letters;
+  } folders[] = {{.name = "K", .files = 150, .letters = 2},
+                 {.name = "L", .files = 1200, .letters = 5}};
+  for (const Folder& f : folders) {
+    MakeDir(f.name);
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245 + 12345;
+      return (seed >> 16) % n;
     };
-    for (size_t gap = expected.size() / 2; gap > 0; gap /= 2) {
-      bool exchanged;
-      do {
-        exchanged = false;
-        for (size_t a = 0, b = gap; b < expected.size(); ++a, ++b) {
-          if (c.order == kAscending ? above(expected[a], expected[b])
-                                    : above(expected[b], expected[a])) {
-            std::swap(expected[a], expected[b]);
-            exchanged = true;
-          }
-        }
-      } while (exchanged);
+    for (int i = 0; i < f.files; ++i) {
+      std::string name(next(12), 'A');
+      for (char& c : name) c = static_cast<char>('A' + next(f.letters));
+      if (next(3) != 0) {
+        name += '.';
+        for (uint32_t k = next(11); k > 0; --k) name += static_cast<char>('A' + next(f.letters));
+      }
+      if (!name.empty() && name != "." && name.back() != '.')
+        MakeFile(std::string(f.name) + "/" + name);
     }
-    EntryList sorted = Read("C:\\K", "*.* *.*");
-    sorted.Sort(c.key, c.order);
-    for (int32_t i = 1; i <= sorted.EntryCount(); ++i)
-      ASSERT_EQ(sorted.At(i).index, expected[i - 1].index)
-          << "key " << c.key << " order " << c.order << " at " << i << ": " << sorted.EntryName(i);
+    // Two words: every file is listed twice, so equal keys abound.
+    const std::string dir = std::string("C:\\") + f.name;
+    EntryList list = Read(dir, "*.* *.*");
+    struct Row {
+      std::string stem, ext;
+      uint32_t index;
+    };
+    std::vector<Row> natural;
+    for (int32_t i = 1; i <= list.EntryCount(); ++i) {
+      const std::string name = list.EntryName(i);
+      const size_t dot = std::min(name.find('.'), name.size());
+      natural.push_back(
+          {name.substr(0, dot), dot < name.size() ? name.substr(dot + 1) : "", list.At(i).index});
+    }
+    ASSERT_GT(natural.size(), size_t(f.files) * 4 / 3) << f.name;
+    struct TestCase {
+      int key, order;
+    } cases[] = {{kSortName, kAscending},
+                 {kSortName, kDescending},
+                 {kSortExtension, kAscending},
+                 {kSortExtension, kDescending}};
+    for (const TestCase& c : cases) {
+      std::vector<Row> expected = natural;
+      auto above = [&c](const Row& a, const Row& b) {
+        const std::string& a1 = c.key == kSortName ? a.stem : a.ext;
+        const std::string& b1 = c.key == kSortName ? b.stem : b.ext;
+        const std::string& a2 = c.key == kSortName ? a.ext : a.stem;
+        const std::string& b2 = c.key == kSortName ? b.ext : b.stem;
+        return a1 != b1 ? a1 > b1 : a2 > b2;
+      };
+      for (size_t gap = expected.size() / 2; gap > 0; gap /= 2) {
+        bool exchanged;
+        do {
+          exchanged = false;
+          for (size_t a = 0, b = gap; b < expected.size(); ++a, ++b) {
+            if (c.order == kAscending ? above(expected[a], expected[b])
+                                      : above(expected[b], expected[a])) {
+              std::swap(expected[a], expected[b]);
+              exchanged = true;
+            }
+          }
+        } while (exchanged);
+      }
+      EntryList sorted = Read(dir, "*.* *.*");
+      sorted.Sort(c.key, c.order);
+      for (int32_t i = 1; i <= sorted.EntryCount(); ++i)
+        ASSERT_EQ(sorted.At(i).index, expected[i - 1].index)
+            << f.name << " key " << c.key << " order " << c.order << " at " << i << ": "
+            << sorted.EntryName(i);
+    }
   }
 }
 
