@@ -137,10 +137,15 @@ std::string_view DosView(std::string_view host, std::string* scratch) {
 // share one: open addressing, the hash stored with bit 0 set, bit 1 once seen twice.
 class FormCounts {
  public:
-  explicit FormCounts(size_t n) {
+  // `room` is memory to use for the table, so that pages already touched serve again.
+  FormCounts(size_t n, std::vector<uint64_t> room) : slots_(std::move(room)) {
+    slots_.assign(Slots(n), 0);
+  }
+  // The table's size for n forms.
+  static size_t Slots(size_t n) {
     size_t size = 64;
     while (size < n * 2) size *= 2;
-    slots_.assign(size, 0);
+    return size;
   }
   void Add(uint64_t hash) {
     uint64_t& s = Find(hash);
@@ -201,69 +206,71 @@ uint64_t Head(const char* at, size_t len) {
   return len >= sizeof v ? v : v & ~(~uint64_t(0) >> (8 * len));
 }
 
-// Sorts `order` on `heads` (one per entry of `order`), least significant byte first; each
-// pass keeps the order of equal bytes, so the whole is stable. A byte that every head shares
-// takes no pass.
-void RadixSort(std::vector<uint64_t>* heads, std::vector<uint32_t>* order) {
-  const size_t n = heads->size();
+// Heads with the places of their items.
+struct HeadOrder {
+  uint64_t* heads;
+  uint32_t* order;
+};
+
+// Sorts the n `order` entries on their `heads`, least significant byte first; each pass keeps
+// the order of equal bytes, so the whole is stable. A byte that every head shares takes no
+// pass. Both arrays have room for 2n entries, the second n for moving them; returns which
+// half holds the result.
+HeadOrder RadixSort(HeadOrder from, size_t n) {
   constexpr int kBytes = sizeof(uint64_t);
   std::vector<uint32_t> counts(kBytes * 256, 0);
-  for (const uint64_t h : *heads)
-    for (int b = 0; b < kBytes; ++b) ++counts[b * 256 + ((h >> (8 * b)) & 0xFF)];
-  std::vector<uint64_t> heads_to;
-  std::vector<uint32_t> order_to;
+  for (size_t i = 0; i < n; ++i)
+    for (int b = 0; b < kBytes; ++b) ++counts[b * 256 + ((from.heads[i] >> (8 * b)) & 0xFF)];
+  HeadOrder to{from.heads + n, from.order + n};
   for (int b = 0; b < kBytes; ++b) {
     uint32_t* count = counts.data() + b * 256;
-    if (count[((*heads)[0] >> (8 * b)) & 0xFF] == n) continue;
-    if (heads_to.empty()) {
-      heads_to.resize(n);
-      order_to.resize(n);
-    }
+    if (count[(from.heads[0] >> (8 * b)) & 0xFF] == n) continue;
     uint32_t at = 0;
     for (int d = 0; d < 256; ++d) at += std::exchange(count[d], at);
     for (size_t i = 0; i < n; ++i) {
-      const uint64_t h = (*heads)[i];
-      const uint32_t to = count[(h >> (8 * b)) & 0xFF]++;
-      heads_to[to] = h;
-      order_to[to] = (*order)[i];
+      const uint64_t h = from.heads[i];
+      const uint32_t place = count[(h >> (8 * b)) & 0xFF]++;
+      to.heads[place] = h;
+      to.order[place] = from.order[i];
     }
-    heads->swap(heads_to);
-    order->swap(order_to);
+    std::swap(from, to);
   }
+  return from;
 }
 
 // Puts `items` in the byte order of their names, "." and ".." first; returns how many of
 // those two there are. Each name's first 8 bytes are sorted on as one number and names that
-// share them are compared whole.
-size_t PutInHostOrder(std::string& pool, std::vector<SearchList::Item>* items) {
+// share them are compared whole. `words` is scratch room, left for the caller to use again.
+size_t PutInHostOrder(std::string& pool, std::vector<SearchList::Item>* items,
+                      std::vector<uint64_t>* words) {
   const size_t n = items->size();
   const size_t pool_size = pool.size();
   pool.append(sizeof(uint64_t), '\0');  // so that a name's first 8 bytes can always be read
   const char* names = pool.data();
-  std::vector<uint64_t> heads(n);
-  std::vector<uint32_t> order(n);
+  words->resize(2 * n);
+  std::vector<uint32_t> places(2 * n);
   size_t dots = 0;
   for (size_t i = 0; i < n; ++i) {
     const SearchList::Item& m = (*items)[i];
     const std::string_view name(names + m.name_off, m.name_len);
     const bool dot = name == "." || name == "..";
     dots += dot;
-    heads[i] = dot ? name.size() - 1 : Head(name.data(), name.size());  // no name starts with 0
-    order[i] = uint32_t(i);
+    (*words)[i] = dot ? name.size() - 1 : Head(name.data(), name.size());  // no name starts with 0
+    places[i] = uint32_t(i);
   }
-  RadixSort(&heads, &order);
+  const HeadOrder sorted = RadixSort({words->data(), places.data()}, n);
+  uint32_t* order = sorted.order;
   auto name_of = [&](uint32_t i) {
     return std::string_view(names + (*items)[i].name_off, (*items)[i].name_len);
   };
   for (size_t i = 0; i < n;) {
     size_t end = i + 1;
-    while (end < n && heads[end] == heads[i]) ++end;
+    while (end < n && sorted.heads[end] == sorted.heads[i]) ++end;
     if (end - i > 1)
-      std::sort(order.begin() + i, order.begin() + end,
+      std::sort(order + i, order + end,
                 [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
     i = end;
   }
-  std::vector<uint64_t>().swap(heads);
   pool.resize(pool_size);
 
   // The items to their places, one cycle of the permutation at a time: place j takes the
@@ -372,7 +379,10 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   if (items.empty()) return kNoMoreFiles;
 
   // "." and ".." first, then the host names in byte order.
-  const size_t dots = PutInHostOrder(pool, &items);
+  // The sort's scratch room serves the twin table afterwards.
+  std::vector<uint64_t> words;
+  words.reserve(std::max(2 * items.size(), FormCounts::Slots(items.size() + unlisted.size())));
+  const size_t dots = PutInHostOrder(pool, &items, &words);
   // Each host name becomes its DOS form in place: it is never longer.
   if (any_high) {
     for (SearchList::Item& m : items) {
@@ -388,7 +398,7 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   auto name_at = [&](size_t i) {
     return std::string_view(pool.data() + items[i].name_off, items[i].name_len);
   };
-  FormCounts forms(items.size() + unlisted.size());
+  FormCounts forms(items.size() + unlisted.size(), std::move(words));
   auto add = [&forms](size_t, uint64_t hash) { forms.Add(hash); };
   WithPrefetch(
       forms, 0, unlisted.size(),

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST_F(SearchTest, ListingIsInHostByteOrder) {
     drives_.MakeFile(std::string("ORDER\\") + name);
   EXPECT_EQ(Search("C:\\ORDER\\*.*", dos::kDirectory),
             ". .. !X ABCDEFGH ABCDEFGH.I ABCDEFGHA ABCDEFGHI ABCDEFGHIJ ABCDEFGZ ZZ \xff\xfe");
+}
+
+// Enough random names that each of the first 8 bytes sorts in a pass of its own: they share
+// prefixes of up to 8 bytes, and some come in pairs that share exactly 8.
+TEST_F(SearchTest, ManyNamesAreInHostByteOrder) {
+  uint32_t seed = 11;
+  auto next = [&seed](size_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  const std::string chars = "!-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_~";
+  auto random_text = [&](size_t length) {
+    std::string text;
+    while (text.size() < length) text += chars[next(chars.size())];
+    return text;
+  };
+  const std::string shared = "SHARED_8";
+  std::set<std::string> names;  // in byte order
+  while (names.size() < 400) {
+    if (next(8) == 0) {
+      const std::string eight = random_text(8);
+      names.insert(eight + random_text(1 + next(3)));
+      names.insert(eight + random_text(1 + next(3)));
+    } else {
+      names.insert(shared.substr(0, next(shared.size() + 1)) + random_text(1 + next(10)));
+    }
+  }
+  std::string expected = ". ..";
+  for (const std::string& name : names) {
+    drives_.MakeFile("MANY\\" + name);
+    expected += " " + name;
+  }
+  EXPECT_EQ(Search("C:\\MANY\\*.*", dos::kDirectory), expected);
 }
 
 // Names in DOS form: code page 437 for UTF-8 names that have one, raw bytes otherwise; twins
