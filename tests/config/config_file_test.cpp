@@ -1,14 +1,13 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "tests/config/config_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -179,15 +178,11 @@ TEST_F(ConfigFileTest, RewriteInPlaceThatFailsKeepsTheOldFile) {
   config = Config{
       .UseFossil = false, .EditorPath = std::string(60, 'E'), .TaggerMode = 1, .SendDir = "y"};
   // Room for the old text, not for the new one.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{}, limit{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = 40;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  const int err = SaveConfig();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
+  int err;
+  {
+    const FileSizeLimit limit(40);
+    err = SaveConfig();
+  }
   EXPECT_EQ(err, dos::kWriteFault);
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
 }

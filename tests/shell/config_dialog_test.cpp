@@ -1,10 +1,9 @@
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -212,12 +211,7 @@ TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
     config = Config{.UseFossil = false, .EditorPath = "", .TaggerMode = 1, .SendDir = "D"};
     std::string row19;
     // No byte can be written, as on a full disk.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{}, full{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    full = saved;
-    full.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &full);
+    std::optional<FileSizeLimit> full(std::in_place, 0);
     RunDialog(kPageOneWarned + key::kEnter,
               {[&] {
                  row19 = Text(19);
@@ -229,8 +223,7 @@ TEST_F(ConfigDialogTest, FileThatCannotBeWrittenIsNamedAndKept) {
                            std::string::npos);
                  Keys("N");
                }});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    full.reset();
     EXPECT_NE(row19.find(c.message), std::string::npos) << row19;
     EXPECT_EQ(row19.substr(2, 1), "\xBA") << "the frame's left edge stays: " << row19;
     EXPECT_EQ(row19.substr(77, 1), "\xBA") << row19;

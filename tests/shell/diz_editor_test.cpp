@@ -1,10 +1,9 @@
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -135,15 +134,10 @@ TEST_F(DizEditorTest, SaveThatFailsSaysSo) {
       }
     });
     Keys("A description." + key::kF10);
-    rlimit saved{}, full{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    full = saved;
-    full.rlim_cur = 0;
-    signal(SIGXFSZ, SIG_IGN);
-    if (c.disk_full) setrlimit(RLIMIT_FSIZE, &full);
+    std::optional<FileSizeLimit> full;
+    if (c.disk_full) full.emplace(0);
     const bool ok = EditDizDescription("C:\\UP\\TOOLS.ARJ");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    full.reset();
     WhenIdle(nullptr);
     EXPECT_FALSE(ok);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;

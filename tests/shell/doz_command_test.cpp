@@ -1,5 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -192,15 +191,10 @@ TEST_F(DozTest, ListThatCannotBeRebuiltKeepsEveryLine) {
       chmod(Host("BBS").c_str(), 0755);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "message not shown";
     } else {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit saved{}, full{};
-      getrlimit(RLIMIT_FSIZE, &saved);
-      full = saved;
-      full.rlim_cur = before.size();
-      setrlimit(RLIMIT_FSIZE, &full);
-      DozCommand();
-      setrlimit(RLIMIT_FSIZE, &saved);
-      signal(SIGXFSZ, SIG_DFL);
+      {
+        const FileSizeLimit full(before.size());
+        DozCommand();
+      }
       EXPECT_NE(message.find("Cannot write to TEMP.$$$!"), std::string::npos) << message;
     }
     WhenIdle(nullptr);

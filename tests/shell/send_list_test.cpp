@@ -1,5 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -119,15 +118,8 @@ TEST_F(SendListTest, AddThatCannotWriteSaysSoAndKeepsTheList) {
     std::string screen;
     if (c.disk_full) {
       // Writing past the list's present size fails as on a full disk.
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit saved{}, full{};
-      getrlimit(RLIMIT_FSIZE, &saved);
-      full = saved;
-      full.rlim_cur = std::filesystem::file_size(Host("BBS/Send.lst"));
-      setrlimit(RLIMIT_FSIZE, &full);
+      const FileSizeLimit full(std::filesystem::file_size(Host("BBS/Send.lst")));
       screen = Add("c:\\up\\game.zip");
-      setrlimit(RLIMIT_FSIZE, &saved);
-      signal(SIGXFSZ, SIG_DFL);
     } else {
       screen = Add("c:\\up\\game.zip");
     }
