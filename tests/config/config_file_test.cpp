@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "tests/config/config_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
@@ -112,15 +112,7 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
 
 // Runs `save` as the user nobody (uid 65534) when the tests run as root; returns its result.
 int SaveAsNobody() {
-  if (geteuid() != 0) return SaveConfig();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-    _exit(SaveConfig());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return AsNobody(SaveConfig);
 }
 
 // The new copy is made afresh beside the file: a link of its name is never followed, a file

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_drives.h"
 
 namespace {
@@ -299,14 +299,7 @@ TEST_F(SearchTest, Exists) {
 // Runs `check` in a child process as an ordinary user; the permission bits mean nothing to
 // the super-user.
 bool AsOrdinaryUser(const std::function<bool()>& check) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AsNobody([&] { return check() ? 0 : 1; }) == 0;
 }
 
 TEST_F(SearchTest, ReadOnlyAndUnreadableFolders) {

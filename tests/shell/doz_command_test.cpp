@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
@@ -180,16 +180,12 @@ TEST_F(DozTest, ListThatCannotBeRebuiltKeepsEveryLine) {
     if (c.read_only_folder) {
       if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
       chmod(Host("BBS").c_str(), 0555);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+      const int code = AsNobody([&] {
         DozCommand();
-        _exit(message.find("Cannot write to TEMP.$$$!") != std::string::npos ? 0 : 1);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
+        return message.find("Cannot write to TEMP.$$$!") != std::string::npos ? 0 : 1;
+      });
       chmod(Host("BBS").c_str(), 0755);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "message not shown";
+      EXPECT_EQ(code, 0) << "message not shown";
     } else {
       {
         const FileSizeLimit full(before.size());

@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
@@ -143,15 +143,11 @@ TEST_F(SendListTest, AListThatCannotBeReadIsNeverEmptied) {
     ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chown(Host("BBS").c_str(), 65534, 65534), 0);
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  const int code = AsNobody([&] {
     Add("c:\\up\\game.zip");
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
   const std::string after = ReadFile("BBS/Send.lst");
   EXPECT_TRUE(after == before || after == before + "C:\\UP\\GAME.ZIP\r\n") << after;
 }

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "tagger/tagger_main.h"
+#include "tests/support/as_nobody.h"
 #include "tests/tagger/tagger_fixture.h"
 
 namespace {
@@ -144,22 +144,18 @@ TEST_F(EntriesTest, FoldersTheUserMayNotWriteOrReadStillLeadOn) {
   MakeDir("MIX/NOREAD/INSIDE");
   chmod(Host("MIX/LOCKED").c_str(), 0555);
   chmod(Host("MIX/NOREAD").c_str(), 0311);  // may be entered, not read
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  const int failures = AsNobody([&] {
     int failures = 0;
     if (Names(Read("C:\\MIX", "*.*")) != Names_{"..", "LOCKED", "NOREAD", "OPEN"}) failures |= 1;
     if (Names(Read("C:\\MIX\\NOREAD", "*.*")) != Names_{".."}) failures |= 2;
     if (Names(Read("C:\\MIX\\NOREAD", "*.ZIP", dos::kDirectory)) != Names_{".."}) failures |= 4;
-    _exit(failures);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "a folder the user may not write is listed";
-  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "an unreadable folder lists \"..\"";
-  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "also in a directory pass alone";
-  EXPECT_NE(WEXITSTATUS(status), 99) << "cannot become an ordinary user";
+    return failures;
+  });
+  ASSERT_GE(failures, 0);
+  EXPECT_EQ(failures & 1, 0) << "a folder the user may not write is listed";
+  EXPECT_EQ(failures & 2, 0) << "an unreadable folder lists \"..\"";
+  EXPECT_EQ(failures & 4, 0) << "also in a directory pass alone";
+  EXPECT_NE(failures, kCannotBecomeNobody) << "cannot become an ordinary user";
 }
 
 TEST_F(EntriesTest, AnEmptyRootListsThePlaceholder) {

@@ -4,12 +4,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "screen/screen.h"
+#include "tests/support/as_nobody.h"
 #include "tests/tagger/tagger_fixture.h"
 
 using namespace tagger;
@@ -228,20 +228,16 @@ TEST_F(TaggerMainTest, ASendListThatCannotBeReadIsNeverEmptied) {
   if (root) {
     ASSERT_EQ(chown(list.c_str(), 65534, 65534), 0);
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  const int code = AsNobody([&] {
     const int out = open("/dev/null", O_WRONLY);
     dup2(out, STDOUT_FILENO);
     Keys(key::kAltT + key::kF10);
-    _exit(TaggerMain());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_NE(WEXITSTATUS(status), 99);
+    return TaggerMain();
+  });
+  ASSERT_GE(code, 0);
+  EXPECT_NE(code, kCannotBecomeNobody);
   const std::string after = ReadFile("BBS/Send.Lst");
-  EXPECT_EQ(after.substr(0, before.size()), before) << "exit code " << WEXITSTATUS(status);
+  EXPECT_EQ(after.substr(0, before.size()), before) << "exit code " << code;
 }
 
 TEST_F(TaggerMainTest, TheSendListIsFoundAsTheArgumentOrInTheStartDirectory) {
