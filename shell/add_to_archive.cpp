@@ -13,7 +13,7 @@ void AddToArchive(const std::string& file) {
     return;
   }
   // "ID.BAT counts as failed when it cannot be started or exits with a non-zero status."
-  if (dos::GetRunner().Run(dos::MakeCommand("ID.BAT", {Entry, file, EntryExt})) != 0) {
+  if (dos::GetRunner().Run(dos::MakeCommand("ID.BAT", {pass.Entry, file, pass.EntryExt})) != 0) {
     ShowIdBatHelp();
   }
   // A batch file that moved the description into the archive has left nothing to erase.

@@ -8,7 +8,7 @@
 
 namespace {
 
-// "Searched for an exact, case-sensitive match of EntryExt".
+// Looked up by the entry's extension, matched exactly (letter case too).
 const ArchiveRow kArchiveTable[] = {
     {"ARJ", "ARJ.EXE", ArchiveRow::kInWorkDir},   {"ZIP", "PKUNZIP.EXE", ArchiveRow::kToWorkDir},
     {"PAK", "PAK.EXE", ArchiveRow::kInWorkDir},   {"ARC", "PAK.EXE", ArchiveRow::kInWorkDir},
@@ -34,15 +34,15 @@ void ExtractDescriptions(const ArchiveRow& row) {
       return;
     case ArchiveRow::kToWorkDir:
       // "/C PKUNZIP.EXE <entry> File_ID.DIZ DESC.SDI <work dir> >NUL"
-      command.args = {{Entry}, {"File_ID.DIZ"}, {"DESC.SDI"}, {WorkDir}};
+      command.args = {{pass.Entry}, {"File_ID.DIZ"}, {"DESC.SDI"}, {pass.WorkDir}};
       dos::GetRunner().Run(command);
       return;
     case ArchiveRow::kInWorkDir:
       // "/C ARJ.EXE e <entry> FILE_ID.DIZ  DESC.SDI >NUL", two blanks between the names.
-      command.args = {{"e"}, {Entry}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
+      command.args = {{"e"}, {pass.Entry}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
       // Unpacked anywhere else, the files could land on the user's own; so no work
       // directory, no run.
-      if (dos::ChangeDir(WorkDir) != dos::kOk) return;
+      if (dos::ChangeDir(pass.WorkDir) != dos::kOk) return;
       dos::GetRunner().Run(command);
       dos::ChangeDir(StartDir);
       return;

@@ -8,11 +8,7 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
-int DescKind = 1;
-std::string DescFileName;
-std::string WorkDir;
-std::string Entry;
-std::string EntryExt;
+DescriptionPass pass;
 
 namespace {
 
@@ -23,15 +19,15 @@ const std::string kExtractedSdi = "Desc.Sdi";
 constexpr int kMostVariants = 8;
 
 std::string InWorkDir(const std::string& name) {
-  return WorkDir + "\\" + name;
+  return pass.WorkDir + "\\" + name;
 }
 
 // Entered, or made when nothing of that name is there; errors are ignored.
 void MakeWorkDir() {
-  if (dos::ChangeDir(WorkDir) == dos::kOk) {
+  if (dos::ChangeDir(pass.WorkDir) == dos::kOk) {
     dos::ChangeDir(StartDir);
-  } else if (!dos::Exists(WorkDir)) {
-    dos::MakeDir(WorkDir);
+  } else if (!dos::Exists(pass.WorkDir)) {
+    dos::MakeDir(pass.WorkDir);
   }
 }
 
@@ -58,18 +54,18 @@ bool DescriptionCreated(const std::string& file) {
 void Describe(const std::string& extracted, const std::string& phrase, bool (*write)()) {
   const std::string path = InWorkDir(extracted);
   if (dos::Exists(path)) {
-    if (AskViewDescription(Entry + phrase)) ViewDescription(path);
+    if (AskViewDescription(pass.Entry + phrase)) ViewDescription(path);
     return;
   }
   if (!AskAddDescription()) return;
   bool written = true;
-  if (!dos::Exists(Entry)) {
+  if (!dos::Exists(pass.Entry)) {
     ReportMissingEntry();
   } else {
     written = write();
   }
-  if (written && DescriptionCreated(DescFileName) && !dos::Exists(path)) {
-    AddToArchive(DescFileName);
+  if (written && DescriptionCreated(pass.DescFileName) && !dos::Exists(path)) {
+    AddToArchive(pass.DescFileName);
   } else {
     ReportNotCreated();
   }
@@ -77,7 +73,7 @@ void Describe(const std::string& extracted, const std::string& phrase, bool (*wr
 
 // Kind 1, for an archive whose extractor was found and run.
 void DescribeWithDiz() {
-  Describe(kExtractedDiz, " contains FILE_ID.DIZ.", [] { return EditDizDescription(Entry); });
+  Describe(kExtractedDiz, " contains FILE_ID.DIZ.", [] { return EditDizDescription(pass.Entry); });
 }
 
 // Kind 0, for every entry.
@@ -89,18 +85,19 @@ void DescribeWithSdi() {
 
 void DescribeEntry(dos::TextFile& list) {
   const std::string stale = EmptyWorkDir();
-  Entry = list.ReadLine();
-  EntryExt = EntryExtension(Entry);
+  pass.Entry = list.ReadLine();
+  pass.EntryExt = EntryExtension(pass.Entry);
   if (!stale.empty()) {
     // A stale description there would make every archive look described.
     ReportEraseFailure(stale);
     return;
   }
-  if (Entry.size() < 2 || EntryExt == "DOZ") return;
-  const ArchiveRow* row = FindArchiveRow(EntryExt);
-  const bool looked_into = row && !dos::FindProgram(row->extractor).empty() && dos::Exists(Entry);
+  if (pass.Entry.size() < 2 || pass.EntryExt == "DOZ") return;
+  const ArchiveRow* row = FindArchiveRow(pass.EntryExt);
+  const bool looked_into =
+      row && !dos::FindProgram(row->extractor).empty() && dos::Exists(pass.Entry);
   if (looked_into) ExtractDescriptions(*row);
-  if (DescKind == 1) {
+  if (pass.DescKind == 1) {
     if (looked_into) DescribeWithDiz();
   } else {
     DescribeWithSdi();
@@ -110,15 +107,15 @@ void DescribeEntry(dos::TextFile& list) {
 void DescriptionCommand(int kind) {
   HandOverScreen();
   if (MousePresent()) MouseHide();
-  DescKind = kind;
-  DescFileName = kind == 1 ? "FILE_ID.DIZ" : "DESC.SDI";
-  WorkDir = StartDir + (StartDir.size() > 3 ? "\\" : "") + "ZORVCOMP";
+  pass.DescKind = kind;
+  pass.DescFileName = kind == 1 ? "FILE_ID.DIZ" : "DESC.SDI";
+  pass.WorkDir = StartDir + (StartDir.size() > 3 ? "\\" : "") + "ZORVCOMP";
   dos::TextFile list;
   if (list.OpenRead(SendListName) != dos::kOk) {
     ReportNothingTagged();
     return;
   }
-  RunTitle = "Adding " + DescFileName;
+  RunTitle = "Adding " + pass.DescFileName;
   MakeWorkDir();
   int32_t size = 0;
   if (dos::GetFileSize(SendListName, &size) != dos::kOk) size = 0;

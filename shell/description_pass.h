@@ -5,11 +5,15 @@
 
 #include "platform/dos.h"
 
-extern int DescKind;              // 1 FILE_ID.DIZ, 0 DESC.SDI
-extern std::string DescFileName;  // "FILE_ID.DIZ" or "DESC.SDI", in the current directory
-extern std::string WorkDir;       // StartDir + "\ZORVCOMP"
-extern std::string Entry;         // the send-list line being handled
-extern std::string EntryExt;      // its extension, letter case as stored
+// One run of the pass: DescriptionCommand fills it, ResetShellState clears it.
+struct DescriptionPass {
+  int DescKind = 1;          // 1 FILE_ID.DIZ, 0 DESC.SDI
+  std::string DescFileName;  // "FILE_ID.DIZ" or "DESC.SDI", in the current directory
+  std::string WorkDir;       // StartDir + "\ZORVCOMP"
+  std::string Entry;         // the send-list line being handled
+  std::string EntryExt;      // its extension, letter case as stored
+};
+extern DescriptionPass pass;
 
 // The steps for the next line of the send list.
 void DescribeEntry(dos::TextFile& list);

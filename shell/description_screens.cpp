@@ -17,7 +17,7 @@ constexpr size_t kViewerReadLimit = 11 * 257;
 // A centred text of at most 77 characters stays inside a frame around the screen.
 constexpr size_t kInsideFrame = 77;
 
-// Entry fitted into `room` characters beside `other` characters of text.
+// An entry fitted into `room` characters beside `other` characters of text.
 std::string EntryBeside(const std::string& entry, size_t other, size_t room = kInsideFrame) {
   return FitText(entry, other < room ? room - other : 0);
 }
@@ -35,8 +35,8 @@ bool AskViewDescription(const std::string& text) {
 
 bool AskAddDescription() {
   const std::string writing = " Writing Description for ";
-  const std::string add = " Add " + DescFileName + " to ";
-  const std::string upper = dos::UpCase(Entry);
+  const std::string add = " Add " + pass.DescFileName + " to ";
+  const std::string upper = dos::UpCase(pass.Entry);
   FillBox(1, 1, 80, 25, 15, 1, 1);
   WriteCenter(12, 15, 4, writing + EntryBeside(upper, writing.size() + 2) + "! ");
   WriteCenter(13, 14, 2, add + EntryBeside(upper, add.size() + 2) + "? ");
@@ -54,14 +54,14 @@ bool WriteOneLineDescription() {
     ReadLine(10, 13, 60, 14, 2, line, escaped);
   } while (escaped);
   dos::TextFile file;
-  if (file.Create(DescFileName) != dos::kOk) {
-    WriteCenter(15, 4, 15, "Can not create " + DescFileName + ".");
+  if (file.Create(pass.DescFileName) != dos::kOk) {
+    WriteCenter(15, 4, 15, "Can not create " + pass.DescFileName + ".");
     return false;
   }
   const int err = file.WriteLine(line);
   if (const int close_err = file.Close(); err || close_err) {
-    WriteCenter(16, 4, 15, "Cannot write to " + DescFileName + ".");
-    dos::Erase(DescFileName);  // a half-written description must not go into the archive
+    WriteCenter(16, 4, 15, "Cannot write to " + pass.DescFileName + ".");
+    dos::Erase(pass.DescFileName);  // a half-written description must not go into the archive
     return false;
   }
   return true;
@@ -91,7 +91,7 @@ void ViewDescription(const std::string& path) {
 void ReportMissingEntry() {
   const std::string tail = " does not exist! ";
   // The text stays on its row: it is typed from column 12 on.
-  WriteTyped(12, 12, 15, 4, EntryBeside(Entry, tail.size(), 69) + tail);
+  WriteTyped(12, 12, 15, 4, EntryBeside(pass.Entry, tail.size(), 69) + tail);
   WriteAt(12, 14, 15, 4, " Press any key to continue...  ");
   GotoXY(41, 14);
   GetKey();
@@ -100,10 +100,10 @@ void ReportMissingEntry() {
 void ReportNotCreated() {
   ClearScreen();
   FillBox(2, 10, 78, 18, 15, 4, 1);
-  WriteTyped(3, 12, 15, 4, "You did not create " + DescFileName + " to add to ");
-  WriteTyped(3, 13, 15, 4, FitText(Entry, 75));  // inside the frame
+  WriteTyped(3, 12, 15, 4, "You did not create " + pass.DescFileName + " to add to ");
+  WriteTyped(3, 13, 15, 4, FitText(pass.Entry, 75));  // inside the frame
   WriteAt(3, 14, 15, 4, " Press any key to continue...  ");
-  if (!dos::Exists(Entry)) ReportMissingEntry();
+  if (!dos::Exists(pass.Entry)) ReportMissingEntry();
   GotoXY(41, 14);
   GetKey();
 }
@@ -119,7 +119,7 @@ struct HelpItem {
   size_t room = 0;                     // the value fitted into this many cells
 };
 
-// The file shown is DescFileName: the only file the pass hands to ID.BAT.
+// The file shown is pass.DescFileName: the only file the pass hands to ID.BAT.
 const HelpItem kIdBatHelp[] = {
     {HelpItem::kFillBox, 1, 1, 80, 25, 7, 4, 2, ""},
     {HelpItem::kWriteCenter, 0, 4, 0, 0, 15, 4, 0, "ID.BAT failed. Consult documention."},
@@ -127,14 +127,14 @@ const HelpItem kIdBatHelp[] = {
     {HelpItem::kWriteAt, 15, 8, 0, 0, 14, 2, 0, "The ID.BAT is a batch file which operates with 3"},
     {HelpItem::kWriteAt, 15, 9, 0, 0, 14, 2, 0, "parameters that are passed to it from ZORVAN:"},
     {HelpItem::kWriteAt, 15, 11, 0, 0, 14, 2, 0, "1. The path and file name.  In this case:"},
-    {HelpItem::kWriteAt, 18, 12, 0, 0, 7, 4, 0, "", &Entry, 52},
+    {HelpItem::kWriteAt, 18, 12, 0, 0, 7, 4, 0, "", &pass.Entry, 52},
     {HelpItem::kWriteAt, 15, 13, 0, 0, 14, 2, 0,
      "2. The file that is being added to the compressed file."},
     {HelpItem::kWriteAt, 18, 14, 0, 0, 14, 2, 0, "In this case: "},
-    {HelpItem::kWriteAt, 31, 14, 0, 0, 7, 4, 0, "", &DescFileName, 39},
+    {HelpItem::kWriteAt, 31, 14, 0, 0, 7, 4, 0, "", &pass.DescFileName, 39},
     {HelpItem::kWriteAt, 15, 15, 0, 0, 14, 2, 0,
      "3. The compressed file extension. In this case : "},
-    {HelpItem::kWriteAt, 64, 15, 0, 0, 7, 4, 0, "", &EntryExt, 6},
+    {HelpItem::kWriteAt, 64, 15, 0, 0, 7, 4, 0, "", &pass.EntryExt, 6},
     {HelpItem::kWriteCenter, 0, 19, 0, 0, 7, 0, 0, "Press any key to continue..."},
 };
 

@@ -2,6 +2,7 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "screen/screen.h"
+#include "shell/description_pass.h"
 #include "shell/shell.h"
 
 std::string StartDir;
@@ -43,6 +44,7 @@ void ResetShellState(const std::string& start_dir) {
   NothingTagged = false;
   ClearDizLines();
   DozFileName.clear();
+  pass = DescriptionPass{};
 }
 
 int ShellMain() {

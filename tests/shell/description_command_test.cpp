@@ -135,6 +135,9 @@ TEST_F(DescriptionTest, NewFileIdDizIsWrittenAndHandedToIdBat) {
   EXPECT_FALSE(HostExists("BBS/FILE_ID.DIZ"));
   EXPECT_EQ(dos::CurrentDir(), "C:\\BBS");
   EXPECT_EQ(RunTitle, "Adding FILE_ID.DIZ");
+  // A new run starts with none of this run's state.
+  ResetShellState(dos::CurrentDir());
+  EXPECT_EQ(pass.Entry + pass.EntryExt + pass.WorkDir + pass.DescFileName, "");
 }
 
 TEST_F(DescriptionTest, TenBytesAreNotADescriptionElevenAre) {
