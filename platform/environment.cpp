@@ -155,7 +155,8 @@ std::string FindIn(Search* search, SearchDir* dir, const std::string& candidate,
   struct stat st;
   if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   if (form == Form::kExtensionless && access(host.c_str(), X_OK) != 0) return "";
-  std::string found = UpCase(dir->prefix + name);
+  // The host name in its DOS form, then upper-cased, so the path resolves to it again.
+  std::string found = UpCase(dir->prefix + DosName(name));
   // A longer path could not be handed on whole; it counts as not found here.
   return found.size() <= kMaxProgramPath ? found : "";
 }
@@ -189,6 +190,25 @@ std::vector<size_t> PathDirs(Search* search) {
     i = j + 1;
   }
   return order;
+}
+
+// A relative host folder of the PATH as a DOS path: it lies on the current drive, below the
+// current directory, as a shell searches it.
+std::string RelativeDosFolder(std::string_view folder) {
+  std::string dos = CurrentDir();
+  while (!folder.empty()) {
+    const size_t slash = folder.find('/');
+    const std::string_view part = folder.substr(0, slash);
+    folder = slash == std::string_view::npos ? "" : folder.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {  // up one folder, never above the drive's root
+      dos.erase(std::max(dos.rfind('\\'), size_t(3)));
+      continue;
+    }
+    if (dos.back() != '\\') dos += '\\';
+    AppendDosName(part, &dos);
+  }
+  return dos;
 }
 
 }  // namespace
@@ -225,9 +245,9 @@ std::string GetEnv(const std::string& name) {
     const size_t colon = rest.find(':');
     const std::string folder(rest.substr(0, colon));
     rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-    // Empty and relative entries are left out: the current directory is searched first anyway.
-    if (folder.empty() || folder[0] != '/') continue;
-    const std::string dos = HostToDos(folder);
+    // An empty entry is left out: the current directory is searched first anyway.
+    if (folder.empty()) continue;
+    const std::string dos = folder[0] == '/' ? HostToDos(folder) : RelativeDosFolder(folder);
     if (dos.empty()) continue;
     if (!dos_path.empty()) dos_path += ';';
     dos_path += dos;

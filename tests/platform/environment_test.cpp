@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_drives.h"
 
@@ -33,11 +34,96 @@ class ProgramSearchTest : public ::testing::Test {
 };
 
 TEST_F(ProgramSearchTest, PathInDosForm) {
-  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;D:\\TOOLS");
-  EXPECT_EQ(dos::GetEnv("path"), "C:\\BIN;D:\\TOOLS");
+  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;D:\\TOOLS;C:\\BBS\\relative");
+  EXPECT_EQ(dos::GetEnv("path"), "C:\\BIN;D:\\TOOLS;C:\\BBS\\relative");
   ScopedEnv comspec("ComSpec", "C:\\COMMAND.COM");
   EXPECT_EQ(dos::GetEnv("COMSPEC"), "C:\\COMMAND.COM");
   EXPECT_EQ(dos::GetEnv("ZV_SURELY_UNSET"), "");
+}
+
+TEST_F(ProgramSearchTest, ExactSpellingPathWinsOverAnotherCase) {
+  // "Path" first in the environment, then "PATH": the exact spelling is the one searched.
+  ScopedEnv path("PATH", nullptr);
+  ScopedEnv other("Path", drives_.Host("D:TOOLS"));
+  setenv("PATH", drives_.Host("C:BIN").c_str(), 1);
+  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN");
+  EXPECT_EQ(dos::FindProgram("ZORPIK.EXE"), "C:\\BIN\\ZORPIK");
+}
+
+// A relative PATH folder lies on the current drive, below the current directory.
+TEST_F(ProgramSearchTest, RelativePathFoldersFromTheCurrentDirectory) {
+  struct TestCase {
+    std::string cwd, path, dos_path;
+  } cases[] = {
+      {"C:\\BBS", "tools", "C:\\BBS\\tools"},
+      {"C:\\BBS", "./tools//x/", "C:\\BBS\\tools\\x"},
+      {"C:\\BBS", "../bin:.", "C:\\bin;C:\\BBS"},
+      {"C:\\BBS", "../../../up", "C:\\up"},
+      {"C:\\", "tools", "C:\\tools"},
+      {"D:\\TOOLS", "..:caf\xc3\xa9", "D:\\;D:\\TOOLS\\caf\x82"},
+  };
+  for (const TestCase& c : cases) {
+    drives_.ChangeDir(c.cwd);
+    ScopedEnv path("PATH", c.path);
+    EXPECT_EQ(dos::GetEnv("PATH"), c.dos_path) << c.cwd << " " << c.path;
+  }
+  drives_.MakeFile("BBS\\tools\\edit", "#!/bin/sh\n", 0755);
+  drives_.MakeFile("D:edit", "#!/bin/sh\n", 0755);
+  ScopedEnv path("PATH", "tools:/usr/bin");
+  drives_.ChangeDir("C:\\BBS");
+  EXPECT_EQ(dos::FindProgram("EDIT.EXE"), "C:\\BBS\\TOOLS\\EDIT");
+  drives_.ChangeDir("D:\\TOOLS");
+  ScopedEnv up("PATH", "..");
+  EXPECT_EQ(dos::FindProgram("EDIT.EXE"), "D:\\EDIT");
+}
+
+// A host name with small letters and a code page 437 letter is found in its DOS form, which
+// resolves to the same file again.
+TEST_F(ProgramSearchTest, FoundPathOfANonAsciiNameResolvesAgain) {
+  drives_.MakeFile("BIN\\caf\xc3\xa9.exe", "#!/bin/sh\n", 0755);
+  drives_.MakeFile(
+      "BIN\\\xc3\xa9"
+      "dit",
+      "#!/bin/sh\n", 0755);
+  struct TestCase {
+    std::string name, found, host;
+  } cases[] = {
+      {"CAF\x82.EXE", "C:\\BIN\\CAF\x82.EXE", "BIN\\caf\xc3\xa9.exe"},
+      {"caf\x82.exe", "C:\\BIN\\CAF\x82.EXE", "BIN\\caf\xc3\xa9.exe"},
+      {"\x82"
+       "DIT.EXE",
+       "C:\\BIN\\\x82"
+       "DIT",
+       "BIN\\\xc3\xa9"
+       "dit"},
+  };
+  for (const TestCase& c : cases) {
+    const std::string found = dos::FindProgram(c.name);
+    EXPECT_EQ(found, c.found) << c.name;
+    std::string host;
+    EXPECT_EQ(dos::ResolvePath(found, &host), dos::kOk) << c.name;
+    EXPECT_EQ(host, drives_.Host(c.host)) << c.name;
+  }
+}
+
+// The shipped programs' folder goes on the end of the PATH: a user's own program of the same
+// name earlier on the PATH is the one that runs.
+TEST_F(ProgramSearchTest, UsersOwnProgramRunsBeforeTheShippedOne) {
+  const std::string shipped = dos::DosProgramsFolder();
+  if (shipped.empty()) GTEST_SKIP() << "no folder of DOS-named programs beside the test";
+  std::string error;
+  ASSERT_TRUE(dos::MountDrives(drives_.DriveMap() + ";E=" + shipped, drives_.Host("C:BBS"), &error))
+      << error;
+  drives_.MakeFile("BIN\\PKUNZIP.EXE", "#!/bin/sh\n: > ran\n", 0755);
+  ScopedEnv path("PATH", drives_.Host("C:BIN"));
+  dos::AddDosProgramsToPath();
+  dos::AddDosProgramsToPath();  // once only
+  EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;E:\\");
+  EXPECT_EQ(dos::FindProgram("PKUNZIP.EXE"), "C:\\BIN\\PKUNZIP.EXE");
+  EXPECT_EQ(dos::FindProgram("ARJ.EXE"), "E:\\ARJ.EXE");
+  dos::SystemRunner runner;
+  EXPECT_EQ(runner.Run(dos::MakeCommand("PKUNZIP.EXE", {"-v", "A.ZIP"})), 0);
+  EXPECT_EQ(access(drives_.Host("BBS\\ran").c_str(), F_OK), 0);
 }
 
 TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
