@@ -62,7 +62,10 @@ void MouseReportArrived(const term::MouseReport& report) {
   Clamp();
   if (report.wheel != 0) return;
   int bit = ButtonBit(report.button);
-  if (report.press) {
+  // The range only holds where the pointer is drawn: a press made beside it is no click, as
+  // the DOS pointer could never be there.
+  const bool beside = report.col < driver.first_col || report.col > driver.last_col;
+  if (report.press && !beside) {
     driver.down |= bit;
     driver.unseen_presses |= bit;
   } else if (report.release) {

@@ -22,6 +22,12 @@ done <<'CASES'
 CASES
 expect_eq "the left edge of the range, after the pointer left it" "[" "$(e2e_cells 9 7 1)"
 
+# Left clicks beside the range (the margin; right of the hot-key box) run nothing, though the
+# pointer stands on the Kill, Exit and HS/Link cells meanwhile.
+printf 'C:\\UP\\A.ZIP\r\n' >"$WORK/Send.lst"
+e2e_click 3 11
+e2e_click 76 6
+e2e_click 76 10
 # Left click beside the hot cell, then on it: only the second starts the tagger.
 e2e_click 11 5
 touch "$LOG/zorpik.hold"
@@ -34,6 +40,8 @@ e2e_keys x  # the key the stand-in waits for
 e2e_wait_text "[H] Configure Zorvan"
 e2e_mouse_release 10 5
 expect_eq "tagger calls (the click on (11,5) must start nothing)" 1 "$(e2e_calls zorpik)"
+expect_eq "transfers started by clicks beside the range" 0 "$(e2e_calls hslink)"
+[ -e "$WORK/Send.lst" ] || fail "a click beside the range erased the send list"
 
 # The menu still answers: ESC ends it.
 e2e_keys Escape

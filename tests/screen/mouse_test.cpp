@@ -176,6 +176,32 @@ TEST_F(MouseTest, ColumnRangeHoldsThePointerRowsAreFree) {
   EXPECT_EQ(col, 10);
 }
 
+// The pointer is held in the range, but a press made beside it is no click.
+TEST_F(MouseTest, PressBesideTheColumnRangeIsNoClick) {
+  struct TestCase {
+    int col, row, button, pointer_col;
+  };
+  const TestCase cases[] = {
+      {3, 11, 0, 10}, {9, 5, 0, 10},  {57, 6, 0, 56},  {76, 10, 0, 56},
+      {10, 5, 1, 10}, {56, 6, 1, 56}, {30, 20, 1, 30},
+  };
+  for (const TestCase& c : cases) {
+    Restart(true);
+    MouseColumnRange(10, 56);
+    Press(c.col, c.row);
+    KeyWaiting();
+    int button, col, row;
+    MouseState(&button, &col, &row);
+    EXPECT_EQ(button, c.button) << c.col << "," << c.row;
+    EXPECT_EQ(col, c.pointer_col) << c.col << "," << c.row;
+    EXPECT_EQ(row, c.row) << c.col << "," << c.row;
+    Release(c.col, c.row);
+    KeyWaiting();
+    MouseState(&button, &col, &row);
+    EXPECT_EQ(button, 0) << c.col << "," << c.row;
+  }
+}
+
 TEST_F(MouseTest, PointerIsDrawnOverTheCellsNotIntoThem) {
   WriteAt(10, 5, 15, 1, "A");
   MouseMoveTo(10, 5);
