@@ -182,9 +182,11 @@ TEST_F(HotCellTest, LeftButtonOnAHotCell) {
       {{MouseReport(0, 54, 18, true)}, " /C HSCONFIG.EXE"},
       {{MouseReport(0, 56, 8, true)}, "shell"},
       {{MouseReport(0, 56, 6, true)}, "quit"},
-      // The pointer stays inside columns 10-56.
-      {{MouseReport(0, 3, 5, true)}, "/C ZORPIK.EXE Send.lst"},
-      {{MouseReport(0, 75, 10, true)}, "/C HSLINK.EXE @Send.lst"},
+      // Beside columns 10-56 the pointer stays on the range's edge, and a click does nothing.
+      {{MouseReport(0, 3, 5, true)}, ""},
+      {{MouseReport(0, 3, 11, true)}, ""},
+      {{MouseReport(0, 76, 6, true)}, ""},
+      {{MouseReport(0, 75, 10, true)}, ""},
   };
   for (const TestCase& c : cases) {
     Idle(c.reports);
