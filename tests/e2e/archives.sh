@@ -5,27 +5,32 @@
 
 ARCHIVE_WRITER="$E2E_DIR/write_archive.pl"
 
+# list_files [FIND-OPTION...]: the files below the current folder, as relative paths, into the
+# caller's array "files".
+list_files() { mapfile -d '' files < <(find . "$@" -type f -printf '%P\0'); }
+
 # make_archive FORMAT ARCHIVE DIR: an archive of DIR's files (subfolders kept where the format
 # and its tool can; ARC, ZOO and PAK take the files of DIR itself).
 make_archive() {
-  local fmt="$1" archive="$2" dir="$3"
+  local fmt="$1" archive="$2" dir="$3" files=()
   (cd "$dir" && case "$fmt" in
     ZIP) zip -q -r "$archive" . ;;
     ARJ) arj a -r -y "$archive" '*' >/dev/null ;;
-    ARC) arc aw "$archive" $(find . -maxdepth 1 -type f -printf '%P ') >/dev/null ;;
-    LZH) jlha aq "$archive" $(find . -type f -printf '%P ') ;;
-    ZOO | PAK) perl "$ARCHIVE_WRITER" "${fmt,,}" "$archive" $(find . -maxdepth 1 -type f -printf '%P ') ;;
+    ARC) list_files -maxdepth 1 && arc aw "$archive" "${files[@]}" >/dev/null ;;
+    LZH) list_files && jlha aq "$archive" "${files[@]}" ;;
+    ZOO | PAK) list_files -maxdepth 1 && perl "$ARCHIVE_WRITER" "${fmt,,}" "$archive" "${files[@]}" ;;
   esac) || fail "cannot make $archive"
 }
 
 # make_damaged FORMAT ARCHIVE DIR NAME TEXT: as make_archive, then one byte of the member NAME,
 # whose content begins with TEXT, is changed inside the archive, so its check fails.
 make_damaged() {
-  local fmt="$1" archive="$2" dir="$3" name="$4" text="$5"
+  local fmt="$1" archive="$2" dir="$3" name="$4" text="$5" files=()
   case "$fmt" in
     ZOO | PAK)
-      (cd "$dir" && perl "$ARCHIVE_WRITER" "${fmt,,}" "$archive" --damage "$name" \
-        $(find . -maxdepth 1 -type f -printf '%P ')) || fail "cannot make $archive"
+      (cd "$dir" && list_files -maxdepth 1 &&
+        perl "$ARCHIVE_WRITER" "${fmt,,}" "$archive" --damage "$name" "${files[@]}") ||
+        fail "cannot make $archive"
       ;;
     *)
       make_archive "$fmt" "$archive" "$dir"

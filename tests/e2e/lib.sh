@@ -22,6 +22,7 @@ e2e_begin() {
     echo "usage: $0 <path to zorvan> <path to zorpik>" >&2
     exit 2
   fi
+  # shellcheck disable=SC2034  # the tests that source this file start it
   ZORVAN="$(realpath "$1")"
   ZORPIK="$(realpath "$2")"
   export LANG=C.UTF-8

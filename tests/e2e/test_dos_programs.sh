@@ -65,7 +65,7 @@ extract() {
     LZH) run_in "$ZC" LHARC.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
     ZOO) run_in "$ZC" ZOO.EXE e "$dos_archive" FILE_ID.DIZ DESC.SDI >/dev/null ;;
   esac
-  (cd "$ZC" && for f in $(ls -A); do printf '%s=%s;' "$f" "$(tr -d '\r' <"$f")"; done)
+  (cd "$ZC" && shopt -s dotglob nullglob && for f in *; do printf '%s=%s;' "$f" "$(tr -d '\r' <"$f")"; done)
 }
 
 for fmt in ZIP ARJ ARC LZH ZOO PAK; do

@@ -22,7 +22,14 @@ e2e_config N Q.EXE 1 'C:\BBS'
 bash -c 'cd "$1" && exec socat "PTY,link=$2,raw,echo=0" EXEC:"rz -y"' _ "$RECV" "$TTY" \
   2>"$E2E_ROOT/socat.log" &
 socat_pid=$!
-trap 'status=$?; kill $socat_pid 2>/dev/null; (exit $status); e2e_end' EXIT
+# stop_receiver: ends socat, then the harness's own end with the test's exit status.
+stop_receiver() {
+  local status=$?
+  kill "$socat_pid" 2>/dev/null
+  (exit "$status")
+  e2e_end
+}
+trap stop_receiver EXIT
 e2e_until "the pty of socat" test -c "$TTY"
 
 # Drive D: holds the build, so the folder of the DOS-named programs lies on a drive.

@@ -14,7 +14,8 @@ expect_eq "mouse reporting in the menu" 1 "$(e2e_pane '#{mouse_any_flag}')"
 while read -r col row want_col what; do
   e2e_mouse_press "$col" "$row" 2
   e2e_mouse_release "$col" "$row" 2
-  e2e_wait_cells "$want_col" "$row" "$pointer"
+  e2e_until "the pointer at ($want_col,$row) after a press $what" \
+    _cells_are "$want_col" "$row" "$pointer"
 done <<'CASES'
 1 7 10 left-of-the-range
 80 9 56 right-of-the-range
