@@ -148,6 +148,7 @@ TEST_F(SendListTest, AListThatCannotBeReadIsNeverEmptied) {
     return 0;
   });
   ASSERT_EQ(code, 0);
+  ASSERT_EQ(chmod(list.c_str(), 0600), 0);  // readable again, for the check
   const std::string after = ReadFile("BBS/Send.lst");
   EXPECT_TRUE(after == before || after == before + "C:\\UP\\GAME.ZIP\r\n") << after;
 }

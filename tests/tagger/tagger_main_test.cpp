@@ -236,6 +236,7 @@ TEST_F(TaggerMainTest, ASendListThatCannotBeReadIsNeverEmptied) {
   });
   ASSERT_GE(code, 0);
   EXPECT_NE(code, kCannotBecomeNobody);
+  ASSERT_EQ(chmod(list.c_str(), 0600), 0);  // readable again, for the check
   const std::string after = ReadFile("BBS/Send.Lst");
   EXPECT_EQ(after.substr(0, before.size()), before) << "exit code " << code;
 }
