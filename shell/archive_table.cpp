@@ -34,12 +34,12 @@ void ExtractDescriptions(const ArchiveRow& row) {
       return;
     case ArchiveRow::kToWorkDir:
       // "/C PKUNZIP.EXE <entry> File_ID.DIZ DESC.SDI <work dir> >NUL"
-      command.args = {{pass.Entry}, {"File_ID.DIZ"}, {"DESC.SDI"}, {pass.WorkDir}};
+      command.args = {{pass.EntryPath}, {"File_ID.DIZ"}, {"DESC.SDI"}, {pass.WorkDir}};
       dos::GetRunner().Run(command);
       return;
     case ArchiveRow::kInWorkDir:
       // "/C ARJ.EXE e <entry> FILE_ID.DIZ  DESC.SDI >NUL", two blanks between the names.
-      command.args = {{"e"}, {pass.Entry}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
+      command.args = {{"e"}, {pass.EntryPath}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
       // Unpacked anywhere else, the files could land on the user's own; so no work
       // directory, no run.
       if (dos::ChangeDir(pass.WorkDir) != dos::kOk) return;

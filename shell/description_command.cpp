@@ -1,6 +1,7 @@
 // F and S: walk the send list, look for each archive's description, show it or have a new
 // one written and put into the archive by ID.BAT.
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/dos.h"
@@ -12,9 +13,6 @@ DescriptionPass pass;
 
 namespace {
 
-// The two names an extractor leaves in the work directory.
-const std::string kExtractedDiz = "File_ID.DIZ";
-const std::string kExtractedSdi = "Desc.Sdi";
 // Case variants of one name that a search can find (file_id.diz beside FILE_ID.DIZ).
 constexpr int kMostVariants = 8;
 
@@ -43,14 +41,15 @@ std::string EmptyWorkDir() {
   return "";
 }
 
-// "A description file counts as created when it exists and is larger than 10 bytes".
+// A description file of 10 bytes or less holds no description.
 bool DescriptionCreated(const std::string& file) {
   int32_t size = 0;
   return dos::GetFileSize(file, &size) == dos::kOk && size > 10;
 }
 
 // The contains screen when the extractor left `extracted`; else the add screen and, on Yes,
-// the new description written by `write` (false: not written) and handed to ID.BAT.
+// the new description written by `write` (false: nothing written) and handed to ID.BAT. Only
+// a file written here, for this entry, is ever handed on or erased.
 void Describe(const std::string& extracted, const std::string& phrase, bool (*write)()) {
   const std::string path = InWorkDir(extracted);
   if (dos::Exists(path)) {
@@ -58,17 +57,19 @@ void Describe(const std::string& extracted, const std::string& phrase, bool (*wr
     return;
   }
   if (!AskAddDescription()) return;
-  bool written = true;
-  if (!dos::Exists(pass.Entry)) {
+  bool written = false;
+  if (!dos::Exists(pass.EntryPath)) {
     ReportMissingEntry();
   } else {
     written = write();
   }
   if (written && DescriptionCreated(pass.DescFileName) && !dos::Exists(path)) {
     AddToArchive(pass.DescFileName);
-  } else {
-    ReportNotCreated();
+    return;
   }
+  // Too short to be a description: left there, it would stand in the next entry's way.
+  if (written) dos::Erase(pass.DescFileName);
+  ReportNotCreated();
 }
 
 // Kind 1, for an archive whose extractor was found and run.
@@ -81,12 +82,35 @@ void DescribeWithSdi() {
   Describe(kExtractedSdi, " contains DESC.SDI description.", WriteOneLineDescription);
 }
 
+// A relative entry lies in the start directory; the extractors run elsewhere, so they and
+// ID.BAT are handed the full path.
+std::string FullEntryPath(const std::string& entry) {
+  const bool drive = entry.size() >= 2 && entry[1] == ':';
+  const std::string rest = drive ? entry.substr(2) : entry;
+  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'))
+    return (drive ? entry.substr(0, 2) : StartDir.substr(0, 2)) + rest;
+  const std::string dir = drive ? dos::CurrentDirOf(entry[0]) : StartDir;
+  if (dir.empty()) return entry;  // no such drive: nothing to find there either
+  return dir + (dir.back() == '\\' ? "" : "\\") + rest;
+}
+
+// A description file already in the start directory is the user's: the pass would write
+// its own under that name and hand it on, so it does not start. True when one is there.
+bool UsersDescriptionThere() {
+  std::vector<dos::SearchRec> found;
+  if (dos::FindFiles(pass.DescFileName, dos::kAnyFile, &found) != dos::kOk || found.empty())
+    return false;
+  ReportUsersDescription(StartDir + (StartDir.back() == '\\' ? "" : "\\") + found[0].name);
+  return true;
+}
+
 }  // namespace
 
 void DescribeEntry(dos::TextFile& list) {
   const std::string stale = EmptyWorkDir();
   pass.Entry = list.ReadLine();
   pass.EntryExt = EntryExtension(pass.Entry);
+  pass.EntryPath = FullEntryPath(pass.Entry);
   if (!stale.empty()) {
     // A stale description there would make every archive look described.
     ReportEraseFailure(stale);
@@ -95,7 +119,7 @@ void DescribeEntry(dos::TextFile& list) {
   if (pass.Entry.size() < 2 || pass.EntryExt == "DOZ") return;
   const ArchiveRow* row = FindArchiveRow(pass.EntryExt);
   const bool looked_into =
-      row && !dos::FindProgram(row->extractor).empty() && dos::Exists(pass.Entry);
+      row && !dos::FindProgram(row->extractor).empty() && dos::Exists(pass.EntryPath);
   if (looked_into) ExtractDescriptions(*row);
   if (pass.DescKind == 1) {
     if (looked_into) DescribeWithDiz();
@@ -124,5 +148,6 @@ void DescriptionCommand(int kind) {
     ReportNothingTagged();
     return;
   }
+  if (UsersDescriptionThere()) return;
   while (!list.Eof()) DescribeEntry(list);
 }

@@ -12,8 +12,13 @@ struct DescriptionPass {
   std::string WorkDir;       // StartDir + "\ZORVCOMP"
   std::string Entry;         // the send-list line being handled
   std::string EntryExt;      // its extension, letter case as stored
+  std::string EntryPath;     // Entry as a full path: what the extractor and ID.BAT are handed
 };
 extern DescriptionPass pass;
+
+// The two names an extractor leaves in the work directory.
+inline const std::string kExtractedDiz = "File_ID.DIZ";
+inline const std::string kExtractedSdi = "Desc.Sdi";
 
 // The steps for the next line of the send list.
 void DescribeEntry(dos::TextFile& list);
@@ -26,10 +31,12 @@ struct ArchiveRow {
 };
 // The row for `ext`, or null.
 const ArchiveRow* FindArchiveRow(const std::string& ext);
-// Runs the row's extractor on Entry; its result is not looked at.
+// Runs the row's extractor on EntryPath; its result is not looked at.
 void ExtractDescriptions(const ArchiveRow& row);
 
-// ID.BAT puts `file` into Entry's archive; then the file is erased.
+// ID.BAT puts `file` into Entry's archive; then the file is erased. When ID.BAT is missing or
+// fails, the file is kept in the work directory under a name of its own, and the user is
+// told where.
 void AddToArchive(const std::string& file);
 
 // Screens of the pass.
@@ -41,3 +48,7 @@ void ReportMissingEntry();
 void ReportNotCreated();
 void ShowIdBatHelp();
 void ReportEraseFailure(const std::string& file);
+// Where a description that did not go into its archive is kept (`path`), until a key.
+void ReportDescriptionKept(const std::string& path);
+// A description file of the user's (`path`) is in the start directory: the pass does not start.
+void ReportUsersDescription(const std::string& path);

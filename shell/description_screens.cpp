@@ -54,7 +54,7 @@ bool WriteOneLineDescription() {
     ReadLine(10, 13, 60, 14, 2, line, escaped);
   } while (escaped);
   dos::TextFile file;
-  if (file.Create(pass.DescFileName) != dos::kOk) {
+  if (file.CreateNew(pass.DescFileName) != dos::kOk) {  // never over a file that is there
     WriteCenter(15, 4, 15, "Can not create " + pass.DescFileName + ".");
     return false;
   }
@@ -103,7 +103,7 @@ void ReportNotCreated() {
   WriteTyped(3, 12, 15, 4, "You did not create " + pass.DescFileName + " to add to ");
   WriteTyped(3, 13, 15, 4, FitText(pass.Entry, 75));  // inside the frame
   WriteAt(3, 14, 15, 4, " Press any key to continue...  ");
-  if (!dos::Exists(pass.Entry)) ReportMissingEntry();
+  if (!dos::Exists(pass.EntryPath)) ReportMissingEntry();
   GotoXY(41, 14);
   GetKey();
 }
@@ -127,7 +127,7 @@ const HelpItem kIdBatHelp[] = {
     {HelpItem::kWriteAt, 15, 8, 0, 0, 14, 2, 0, "The ID.BAT is a batch file which operates with 3"},
     {HelpItem::kWriteAt, 15, 9, 0, 0, 14, 2, 0, "parameters that are passed to it from ZORVAN:"},
     {HelpItem::kWriteAt, 15, 11, 0, 0, 14, 2, 0, "1. The path and file name.  In this case:"},
-    {HelpItem::kWriteAt, 18, 12, 0, 0, 7, 4, 0, "", &pass.Entry, 52},
+    {HelpItem::kWriteAt, 18, 12, 0, 0, 7, 4, 0, "", &pass.EntryPath, 52},
     {HelpItem::kWriteAt, 15, 13, 0, 0, 14, 2, 0,
      "2. The file that is being added to the compressed file."},
     {HelpItem::kWriteAt, 18, 14, 0, 0, 14, 2, 0, "In this case: "},
@@ -162,5 +162,26 @@ void ReportEraseFailure(const std::string& file) {
   ClearScreen();
   FillBox(1, 1, 80, 25, 15, 4, 1);
   WriteCenter(12, 15, 4, FitText("Failed to erase " + file, kInsideFrame));
+  GetKey();
+}
+
+void ReportDescriptionKept(const std::string& path) {
+  ClearScreen();
+  FillBox(2, 10, 78, 18, 15, 4, 1);
+  WriteAt(3, 12, 15, 4, FitText("Your description is kept in " + path + ".", 75));
+  WriteAt(3, 14, 15, 4, " Press any key to continue...  ");
+  GotoXY(41, 14);
+  GetKey();
+}
+
+void ReportUsersDescription(const std::string& path) {
+  ClearScreen();
+  FillBox(2, 10, 78, 18, 15, 4, 1);
+  const std::string key = pass.DescKind == 1 ? "F" : "S";
+  WriteAt(3, 12, 15, 4, FitText(path + " was already there; it is left as it is.", 75));
+  WriteAt(3, 13, 15, 4, "Zorvan writes its own " + pass.DescFileName + " there for each archive:");
+  WriteAt(3, 14, 15, 4, "move or rename yours, then press " + key + " again.");
+  WriteAt(3, 16, 15, 4, " Press any key to continue...  ");
+  GotoXY(41, 16);
   GetKey();
 }

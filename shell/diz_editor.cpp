@@ -30,7 +30,8 @@ void ShowSaveFailure(const std::string& message) {
 int WriteDizFile(bool* created) {
   dos::TextFile file;
   *created = false;
-  if (int err = file.Create(DizSaveName)) return err;
+  // Never over a file that is there: it is not this description.
+  if (int err = file.CreateNew(DizSaveName)) return err;
   *created = true;
   int err = dos::kOk;
   for (int i = 0; i < kDizLineCount && i < static_cast<int>(DizLines.size()) && !err; ++i) {
@@ -68,14 +69,15 @@ bool EditDizDescription(const std::string& entry) {
   WriteAt(29, 19, 14, 2, " Add FILE_ID.DIZ?");
   bool add = true;
   ReadYesNo(46, 19, "", 0, add);
-  bool saved = true;
+  bool saved = false;
   if (add) {
     bool created;
     if (WriteDizFile(&created) != dos::kOk) {
       // A half-written description must not go into the archive.
       ShowSaveFailure((created ? "Cannot write to " : "Can not create ") + DizSaveName + ".");
       if (created) dos::Erase(DizSaveName);
-      saved = false;
+    } else {
+      saved = true;
     }
   }
   ClearScreen();

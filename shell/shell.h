@@ -58,11 +58,13 @@ void RunConfigDialog();
 
 // ---- Description utilities ---------------------------------------------------------------
 extern std::vector<std::string> DizLines;  // 10 lines of at most 45 characters
-// The FILE_ID.DIZ page for a send-list entry; saves the text as DizSaveName on Yes. False
-// when the text was to be saved and could not be (nothing usable is left then).
+// The FILE_ID.DIZ page for a send-list entry; saves the text as DizSaveName on Yes, never
+// over a file of that name. True when it saved the text; false on No or when it could not
+// (nothing usable is left then).
 bool EditDizDescription(const std::string& entry);
 void ClearDizLines();
-// Writes DizLines up to and including the first empty one, at most 10; a DOS error.
+// Writes DizLines up to and including the first empty one, at most 10, into a new file
+// DizSaveName; a DOS error (5 when anything of that name is there).
 int SaveDizDescription();
 // F and S: 1 FILE_ID.DIZ, 0 DESC.SDI.
 void DescriptionCommand(int kind);

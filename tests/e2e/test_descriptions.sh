@@ -159,7 +159,11 @@ e2e_wait_text "ID.BAT waits for ever"
 e2e_keys C-c
 e2e_wait_text "ID.BAT failed. Consult documention."
 e2e_keys x
+# The typed text is kept in the work folder under the archive's name, and the user is told.
+e2e_wait_text 'Your description is kept in C:\BBS\ZORVCOMP\TOOLS.DIZ.'
+e2e_keys x
 e2e_wait_text "[H] Configure Zorvan"
 [ -e "$WORK/FILE_ID.DIZ" ] && fail "FILE_ID.DIZ is still there after the failed run"
+expect_file_eq "the typed text kept" "$WORK/ZORVCOMP/TOOLS.DIZ" $'Never added.\r\n\r\n'
 e2e_keys Escape
 expect_eq "exit code" 0 "$(e2e_wait_exit)"

@@ -73,6 +73,8 @@ add_diz 'C:\UP\DAMAGED.ARJ' 'Damaged one' 'now mended'
 add_diz 'C:\UP\REALLY.ARJ' 'Never written' 'into a ZIP'
 e2e_wait_text "ID.BAT failed. Consult documention."
 e2e_keys x
+e2e_wait_text 'Your description is kept in C:\BBS\ZORVCOMP\REALLY.DIZ.'
+e2e_keys x
 # An EXE is never unpacked: F always offers to add; here the answer is No.
 e2e_wait_text " Add FILE_ID.DIZ to C:\\UP\\SETUP.EXE? "
 e2e_keys n

@@ -6,6 +6,7 @@
 
 #include "shell/description_pass.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -23,22 +24,29 @@ struct Step {
 // A send list on C:\BBS, archives on C:\UP, the archivers and ID.BAT on C:\BIN played by the
 // fake runner: an extractor writes the members the test gave its archive into the folder it
 // was asked to, ID.BAT notes the description it was handed.
-class DescriptionTest : public BbsTest {
+class DescriptionTest : public ShellTest {
  protected:
+  explicit DescriptionTest(std::string start_dir = "C:\\BBS") : ShellTest(std::move(start_dir)) {}
+
   void SetUp() override {
-    BbsTest::SetUp();
+    ShellTest::SetUp();
     for (const char* p : {"PKUNZIP.EXE", "ARJ.EXE", "ZOO.EXE", "ID.BAT"})
       MakeProgram("bin/" + std::string(p));
     runner_.on_run = [this](const dos::Command& c) { return PlayArchiver(c); };
   }
 
+  // A file of the start directory by its path below the drive's root.
+  std::string InStart(const std::string& name) const {
+    return start_dir_.size() > 3 ? start_dir_.substr(3) + "/" + name : name;
+  }
+
   int PlayArchiver(const dos::Command& c) {
     dirs.push_back(dos::CurrentDir());
     if (c.program == "ID.BAT") {
-      id_bat_got.push_back(ReadFile("BBS/" + c.args[1].text));
+      id_bat_got.push_back(ReadFile(InStart(c.args[1].text)));
       if (id_bat_leaves_folder) {
-        std::filesystem::remove(Host("BBS/" + c.args[1].text));
-        drives_.MakeDir("BBS/" + c.args[1].text);
+        std::filesystem::remove(Host(InStart(c.args[1].text)));
+        drives_.MakeDir(InStart(c.args[1].text));
       }
       return id_bat_status;
     }
@@ -59,7 +67,7 @@ class DescriptionTest : public BbsTest {
 
   // Runs the pass on the send list `list`, going through `steps`; every step must be seen.
   void Run(int kind, const std::string& list, std::vector<Step> steps) {
-    MakeFile("BBS/Send.lst", list);
+    MakeFile(InStart("Send.lst"), list);
     size_t next = 0;
     WhenIdle([&] {
       if (next >= steps.size()) return;  // the pass waits where no step was expected
@@ -155,7 +163,8 @@ TEST_F(DescriptionTest, TenBytesAreNotADescriptionElevenAre) {
     if (!c.handed) steps.push_back({12, "You did not create FILE_ID.DIZ to add to ", "x"});
     Run(kFileIdKind, "C:\\UP\\TOOLS.ARJ\r\n", steps);
     EXPECT_EQ(id_bat_got.size(), c.handed ? 1u : 0u);
-    std::filesystem::remove(Host("BBS/FILE_ID.DIZ"));
+    // Too short to be handed on, it is not left to stand in the next one's way either.
+    EXPECT_FALSE(HostExists("BBS/FILE_ID.DIZ"));
   }
 }
 
@@ -211,7 +220,8 @@ TEST_F(DescriptionTest, KindZeroAsksAboutEveryOtherEntry) {
   // Three entries: a new DESC.SDI for the first; the second is missing (its message twice);
   // the third is not an archive and is declined.
   Run(kDescSdiKind, "C:\\UP\\GAME.ZIP\r\nC:\\UP\\GONE.ZIP\r\nC:\\UP\\NOTES\r\n",
-      {{13, " Add DESC.SDI to C:\\UP\\GAME.ZIP? ", "y"},
+      {{13, " Add DESC.SDI to C:\\UP\\GAME.ZIP? ", "y",
+        [&] { EXPECT_EQ(backend.TextAt(25, 18, 29), "Please answer [Y]es or [N]o?:"); }},
        {12, "Please enter your description on the line provided below.", "A fine game\r"},
        {13, " Add DESC.SDI to C:\\UP\\GONE.ZIP? ", "y"},
        {12, "C:\\UP\\GONE.ZIP does not exist! ", "x"},
@@ -225,17 +235,27 @@ TEST_F(DescriptionTest, KindZeroAsksAboutEveryOtherEntry) {
   EXPECT_FALSE(HostExists("BBS/DESC.SDI"));
 }
 
+// A description that did not go into its archive is kept in the work directory under a name
+// of its own, never over another file, and the user is told where.
 TEST_F(DescriptionTest, IdBatMissingOrFailing) {
   MakeFile("UP/TOOLS.ARJ", "arj");
   struct TestCase {
     const char* name;
     bool present;
     int status;
-    bool erased;
+    std::string kept;    // below C:\BBS\ZORVCOMP; empty: erased after ID.BAT
+    bool taken = false;  // TOOLS.DIZ is there already
   };
-  for (const TestCase& c : {TestCase{"missing", false, 0, false}, TestCase{"fails", true, 1, true},
-                            TestCase{"succeeds", true, 0, true}}) {
+  const TestCase cases[] = {
+      {"missing", false, 0, "TOOLS.DIZ"},
+      {"fails", true, 1, "TOOLS.DIZ"},
+      {"fails, TOOLS.DIZ taken", true, 1, "TOOLS~1.DIZ", true},
+      {"succeeds", true, 0, ""},
+  };
+  for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Host("BBS/ZORVCOMP"));
+    if (c.taken) MakeFile("BBS/ZORVCOMP/TOOLS.DIZ", "older");
     if (!c.present) std::filesystem::remove(Host("bin/ID.BAT"));
     id_bat_status = c.status;
     std::vector<Step> steps = {{13, " Add FILE_ID.DIZ", "y"},
@@ -249,13 +269,138 @@ TEST_F(DescriptionTest, IdBatMissingOrFailing) {
       EXPECT_EQ(backend.TextAt(18, 14, 24), "In this case:FILE_ID.DIZ");
       EXPECT_EQ(backend.TextAt(64, 15, 3), "ARJ");
     };
-    if (c.status != 0 || !c.present)
+    if (!c.kept.empty()) {
       steps.push_back({19, "Press any key to continue...", "x", help});
+      steps.push_back({12, "Your description is kept in C:\\BBS\\ZORVCOMP\\" + c.kept + ".", "x"});
+    }
     Run(kFileIdKind, "C:\\UP\\TOOLS.ARJ\r\n", steps);
-    EXPECT_EQ(HostExists("BBS/FILE_ID.DIZ"), !c.erased);
-    std::filesystem::remove(Host("BBS/FILE_ID.DIZ"));
+    EXPECT_FALSE(HostExists("BBS/FILE_ID.DIZ"));
+    if (!c.kept.empty()) {
+      EXPECT_EQ(ReadFile("BBS/ZORVCOMP/" + c.kept), "A tool to keep.\r\n\r\n");
+    }
+    if (c.taken) {
+      EXPECT_EQ(ReadFile("BBS/ZORVCOMP/TOOLS.DIZ"), "older");
+    }
     MakeProgram("bin/ID.BAT");
   }
+}
+
+// Only a description written for the entry at hand goes into its archive: not one kept from
+// an earlier entry, and nothing when the editor's question is answered No.
+TEST_F(DescriptionTest, NothingOfAnotherEntryGoesIntoTheArchive) {
+  MakeFile("UP/FILE_ID.ARJ", "arj");
+  MakeFile("UP/TOOLS.ARJ", "arj");
+  id_bat_status = 1;
+  Run(kFileIdKind, "C:\\UP\\FILE_ID.ARJ\r\nC:\\UP\\TOOLS.ARJ\r\n",
+      {{13, " Add FILE_ID.DIZ to C:\\UP\\FILE_ID.ARJ? ", "y"},
+       {17, " Writing Description", "Typed for the first." + key::kF10},
+       {19, " Add FILE_ID.DIZ?", "y"},
+       {19, "Press any key to continue...", "x"},
+       // Not under the name the next entry's extractor leaves there.
+       {12, "Your description is kept in C:\\BBS\\ZORVCOMP\\FILE_ID~1.DIZ.", "x"},
+       {13, " Add FILE_ID.DIZ to C:\\UP\\TOOLS.ARJ? ", "y"},
+       {17, " Writing Description", "Never saved." + key::kF10},
+       {19, " Add FILE_ID.DIZ?", "n"},
+       {12, "You did not create FILE_ID.DIZ to add to ", "x"}});
+  EXPECT_EQ(id_bat_got, std::vector<std::string>{"Typed for the first.\r\n\r\n"});
+  EXPECT_EQ(ReadFile("BBS/ZORVCOMP/FILE_ID~1.DIZ"), "Typed for the first.\r\n\r\n");
+  EXPECT_FALSE(HostExists("BBS/FILE_ID.DIZ"));
+}
+
+// A FILE_ID.DIZ or DESC.SDI in the start directory before the pass is the user's: it is
+// named, left byte for byte, and the pass ends before its first entry.
+TEST_F(DescriptionTest, UsersOwnDescriptionStopsThePass) {
+  MakeFile("UP/GAME.ZIP", "PK");
+  struct TestCase {
+    const char* name;
+    int kind;
+    std::string file;  // below C:\BBS
+    std::string again;
+  };
+  const TestCase cases[] = {
+      {"FILE_ID.DIZ", kFileIdKind, "FILE_ID.DIZ", "press F again."},
+      {"in lower case", kFileIdKind, "file_id.diz", "press F again."},
+      {"DESC.SDI", kDescSdiKind, "DESC.SDI", "press S again."},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    runner_.tails.clear();
+    MakeFile("BBS/" + c.file, "My own notes, not for GAME.ZIP.\r\n");
+    Run(c.kind, "C:\\UP\\GAME.ZIP\r\n",
+        {{12, "C:\\BBS\\" + dos::UpCase(c.file) + " was already there; it is left as it is.", "x",
+          [&] { EXPECT_NE(Text(14).find(c.again), std::string::npos) << Text(14); }}});
+    EXPECT_TRUE(runner_.tails.empty());
+    EXPECT_EQ(ReadFile("BBS/" + c.file), "My own notes, not for GAME.ZIP.\r\n");
+    std::filesystem::remove(Host("BBS/" + c.file));
+  }
+}
+
+// A relative entry lies in the start directory: the extractor, run in the work directory,
+// and ID.BAT get it as a full path; the screens show it as the list has it.
+TEST_F(DescriptionTest, RelativeEntriesAreHandedAsFullPaths) {
+  MakeFile("BBS/TOOLS.ARJ", "arj");
+  MakeFile("UP/OLD.ZOO", "zoo");
+  MakeFile("BBS/GAME.ZIP", "PK");
+  struct TestCase {
+    std::string entry;
+    std::string tail;
+  };
+  const TestCase cases[] = {
+      {"TOOLS.ARJ", "/C ARJ.EXE e C:\\BBS\\TOOLS.ARJ FILE_ID.DIZ  DESC.SDI >NUL"},
+      {"\\UP\\OLD.ZOO", "/C ZOO.EXE e C:\\UP\\OLD.ZOO FILE_ID.DIZ  DESC.SDI >NUL"},
+      {"C:GAME.ZIP",
+       "/C PKUNZIP.EXE C:\\BBS\\GAME.ZIP File_ID.DIZ DESC.SDI C:\\BBS\\ZORVCOMP >NUL"},
+      {"..\\UP\\OLD.ZOO", "/C ZOO.EXE e C:\\BBS\\..\\UP\\OLD.ZOO FILE_ID.DIZ  DESC.SDI >NUL"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.entry);
+    runner_.tails.clear();
+    Run(kFileIdKind, c.entry + "\r\n", {{13, " Add FILE_ID.DIZ to " + c.entry + "? ", "n"}});
+    EXPECT_EQ(runner_.tails, std::vector<std::string>{c.tail});
+  }
+  runner_.tails.clear();
+  Run(kFileIdKind, "TOOLS.ARJ\r\n",
+      {{13, " Add FILE_ID.DIZ to TOOLS.ARJ? ", "y"},
+       {17, " Writing Description for TOOLS.ARJ ", "A relative tool." + key::kF10},
+       {19, " Add FILE_ID.DIZ?", "y"}});
+  ASSERT_EQ(runner_.tails.size(), 2u);
+  EXPECT_EQ(runner_.tails[1], "/C ID.BAT C:\\BBS\\TOOLS.ARJ FILE_ID.DIZ ARJ");
+}
+
+// S: ESC does not leave the line; a DESC.SDI that cannot be written whole is not left behind.
+TEST_F(DescriptionTest, OneLineScreen) {
+  MakeFile("UP/GAME.ZIP", "PK");
+  Run(kDescSdiKind, "C:\\UP\\GAME.ZIP\r\n",
+      {{13, " Add DESC.SDI to C:\\UP\\GAME.ZIP? ", "y"},
+       {12, "Please enter your description on the line provided below.", key::kEsc},
+       {12, "Please enter your description on the line provided below.", "A fine game\r"}});
+  EXPECT_EQ(id_bat_got, std::vector<std::string>{"A fine game\r\n"});
+
+  id_bat_got.clear();
+  std::optional<FileSizeLimit> full;
+  Run(kDescSdiKind, "C:\\UP\\GAME.ZIP\r\n",
+      {{13, " Add DESC.SDI to C:\\UP\\GAME.ZIP? ", "y"},
+       {12, "Please enter your description on the line provided below.", "A fine game\r",
+        [&] { full.emplace(0); }},
+       {12, "You did not create DESC.SDI to add to ", "x"}});
+  full.reset();
+  EXPECT_TRUE(id_bat_got.empty());
+  EXPECT_FALSE(HostExists("BBS/DESC.SDI"));
+}
+
+// Started in a root, the work directory is C:\ZORVCOMP and a relative entry C:\NAME.
+class RootDescriptionTest : public DescriptionTest {
+ protected:
+  RootDescriptionTest() : DescriptionTest("C:\\") {}
+};
+
+TEST_F(RootDescriptionTest, OneBackslashAfterTheRoot) {
+  MakeFile("GAME.ZIP", "PK");
+  Run(kFileIdKind, "GAME.ZIP\r\n", {{13, " Add FILE_ID.DIZ to GAME.ZIP? ", "n"}});
+  EXPECT_EQ(runner_.tails,
+            std::vector<std::string>{
+                "/C PKUNZIP.EXE C:\\GAME.ZIP File_ID.DIZ DESC.SDI C:\\ZORVCOMP >NUL"});
+  EXPECT_TRUE(HostExists("ZORVCOMP"));
 }
 
 TEST_F(DescriptionTest, LeftoversInTheWorkDirectory) {

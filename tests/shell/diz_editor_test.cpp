@@ -47,6 +47,7 @@ TEST_F(DizEditorTest, WrittenLinesUpToTheFirstEmptyOne) {
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove(Host("BBS/FILE_ID.DIZ"));
     Edit("C:\\UP\\TOOLS.ARJ", c.typed, c.end, key::kEnter);  // Enter takes the preset Y
     EXPECT_EQ(ReadFile("BBS/FILE_ID.DIZ"), c.file);
   }
@@ -56,6 +57,7 @@ TEST_F(DizEditorTest, NoLeavesAnOlderFileAndEveryOpeningStartsEmpty) {
   MakeFile("BBS/FILE_ID.DIZ", "Older text.\r\n");
   Edit("C:\\UP\\TOOLS.ARJ", "new", key::kF10, "n");
   EXPECT_EQ(ReadFile("BBS/FILE_ID.DIZ"), "Older text.\r\n");
+  std::filesystem::remove(Host("BBS/FILE_ID.DIZ"));
   Edit("C:\\UP\\TOOLS.ARJ", "", key::kF10, "y");
   EXPECT_EQ(ReadFile("BBS/FILE_ID.DIZ"), "\r\n");  // the earlier "new" is gone
   EXPECT_EQ(Text(10), std::string(80, ' '));       // the screen is cleared afterwards
@@ -113,15 +115,21 @@ TEST_F(DizEditorTest, SaveThatFailsSaysSo) {
     const char* name;
     bool disk_full;
     std::string message;
+    std::string users = "";  // a file of the user's that was there: left as it is
   };
   const TestCase cases[] = {
       {"a folder of that name", false, " Can not create FILE_ID.DIZ. "},
       {"disk full", true, " Cannot write to FILE_ID.DIZ. "},
+      {"a file of the user's", false, " Can not create FILE_ID.DIZ. ", "My own notes.\r\n"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(Host("BBS/FILE_ID.DIZ"));
-    if (!c.disk_full) drives_.MakeDir("BBS/FILE_ID.DIZ");
+    if (!c.users.empty()) {
+      MakeFile("BBS/FILE_ID.DIZ", c.users);
+    } else if (!c.disk_full) {
+      drives_.MakeDir("BBS/FILE_ID.DIZ");
+    }
     std::string message;
     int idles = 0;
     WhenIdle([&] {
@@ -141,7 +149,11 @@ TEST_F(DizEditorTest, SaveThatFailsSaysSo) {
     WhenIdle(nullptr);
     EXPECT_FALSE(ok);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
-    EXPECT_EQ(std::filesystem::is_regular_file(Host("BBS/FILE_ID.DIZ")), false);
+    if (c.users.empty()) {
+      EXPECT_EQ(std::filesystem::is_regular_file(Host("BBS/FILE_ID.DIZ")), false);
+    } else {
+      EXPECT_EQ(ReadFile("BBS/FILE_ID.DIZ"), c.users);
+    }
   }
 }
 
