@@ -350,9 +350,14 @@ void NcursesBackend::CheckSize() {
 }
 
 void NcursesBackend::ShowTooSmall() {
-  char text[120];
-  std::snprintf(text, sizeof text, "Zorvan needs a terminal of at least %d x %d (now %d x %d).",
-                kCols, kRows, COLS, LINES);
+  char text[320];
+  // Most terminal windows open with 24 rows, and a tmux status line takes one: the notice says
+  // how to get the 25th.
+  std::snprintf(text, sizeof text,
+                "Zorvan needs a terminal of at least %d x %d (now %d x %d).\n\n"
+                "To get %d rows: make the window larger; in tmux, hide the status line\n"
+                "(tmux set status off); start xterm as xterm -geometry %dx%d.",
+                kCols, kRows, COLS, LINES, kRows, kCols, kRows);
   // ncurses draws the notice on a screen it clears first, from plain attributes.
   Out(Styles().sgr0 + CursorShapeBytes(CursorShape::kHidden));
   clearok(curscr, TRUE);
