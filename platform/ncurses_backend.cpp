@@ -490,11 +490,13 @@ void NcursesBackend::Suspend(int cursor_row) {
 }
 
 // Program mode again: raw keys, the alternate screen, the whole scroll region, mouse reports.
+// The alternate screen comes first: entering it keeps the normal screen's cursor for the end,
+// and a child that left it (a curses program) leaves that cursor under its output; setting
+// the scroll region moves the cursor home.
 void NcursesBackend::TakeBackTerminal() {
-  std::string s;
+  std::string s = Capability("smcup");
   const std::string csr = Capability("csr");
   if (!csr.empty()) s += tiparm(csr.c_str(), 0, LINES - 1);
-  s += Capability("smcup");
   // A child may leave insert mode or the application keypad on; the key table reads the
   // normal keypad.
   s += Capability("rmir") + Capability("rmkx");
