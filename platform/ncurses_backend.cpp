@@ -108,7 +108,7 @@ class NcursesBackend : public Backend {
   bool HasColour() const override { return depth_ != ColourDepth::kNone; }
 
   void Suspend(int cursor_row) override;
-  void Resume() override;
+  void Resume(const std::string& notice) override;
   void Shutdown() override;
 
  private:
@@ -124,6 +124,7 @@ class NcursesBackend : public Backend {
   void Out(const std::string& bytes);
   void MouseReports(bool on);
   void TakeBackTerminal();
+  void ShowNoticeAndWait(const std::string& notice);
   void StopAndComeBack();
   Input HandleSignals(bool drain, bool* handled);
 
@@ -529,9 +530,41 @@ void NcursesBackend::StopAndComeBack() {
   Flush();
 }
 
-void NcursesBackend::Resume() {
+// The notice goes on a new line under what the child left, on whichever screen it left; any
+// key (read raw, not echoed) ends the wait.
+void NcursesBackend::ShowNoticeAndWait(const std::string& notice) {
+  reset_prog_mode();
+  std::string s = Styles().sgr0 + Styles().op + "\r\n";
+  for (unsigned char ch : notice) s += writer_.caps().glyph[ch];
+  Out(s);
+  for (;;) {
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    if (poll(fds, wake_fd_ >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (wake_fd_ >= 0 && fds[1].revents != 0) {
+      // Resizes and the like wait for the repaint; an ending signal ends the wait.
+      DrainSignalPipe();
+      if (EndingSignal() != 0) return;
+      continue;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      gone_ = true;
+      return;
+    }
+    char buf[256];
+    const ssize_t got = read(in_fd_, buf, sizeof buf);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) gone_ = true;
+    return;
+  }
+}
+
+void NcursesBackend::Resume(const std::string& notice) {
   if (!open_ || !suspended_) return;
   suspended_ = false;
+  if (!notice.empty()) ShowNoticeAndWait(notice);
   TakeBackTerminal();
   DrainSignalPipe();
   TakeSignalFlags();  // a resize while the child ran is seen below

@@ -168,6 +168,17 @@ std::string Tail(const Command& command) {
   return RenderTail(command, command.cut_at_255);
 }
 
+std::string FailureNotice(const std::string& program, int status) {
+  const std::string rest =
+      " ended with exit status " + std::to_string(status) + ". Press any key to continue...";
+  // A long name gives way: the notice stays on one line of the 80 columns.
+  constexpr size_t kWidth = 79;
+  std::string name = NamePart(program);
+  if (name.size() + rest.size() > kWidth)
+    name.resize(kWidth > rest.size() ? kWidth - rest.size() : 0);
+  return name + rest;
+}
+
 int SystemRunner::Run(const Command& command) {
   const std::string comspec = GetEnv("COMSPEC");
   if (!comspec.empty()) {
@@ -175,7 +186,8 @@ int SystemRunner::Run(const Command& command) {
     // the names whole; only the string shown and recorded is cut.
     const std::string host = HostProgram(comspec);
     if (host.empty()) return -1;
-    return Spawn({host, RenderTail(command, false)}, false);
+    return Spawn({host, RenderTail(command, false)}, false,
+                 command.show_failure ? command.program : std::string());
   }
   // Built-in interpreter: find the program, hand each piece over as one argument.
   const std::string found = FindProgram(command.program);
@@ -191,7 +203,7 @@ int SystemRunner::Run(const Command& command) {
   const bool host_program = IsHostProgram(command.program);
   for (const Arg& arg : command.args)
     argv.push_back(host_program ? HostArgument(arg.text) : arg.text);
-  return Spawn(argv, command.output_to_nul);
+  return Spawn(argv, command.output_to_nul, command.show_failure ? command.program : std::string());
 }
 
 int SystemRunner::RunInteractiveShell() {
@@ -207,7 +219,8 @@ int SystemRunner::RunInteractiveShell() {
   return Spawn({program}, false);
 }
 
-int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul) {
+int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul,
+                        const std::string& failed_name) {
   std::vector<char*> cargv;
   for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
@@ -248,7 +261,9 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
     RestoreTerminal();
     exit(1);
   }
-  if (screen_.resume) screen_.resume();
+  if (screen_.resume)
+    screen_.resume(result > 0 && !failed_name.empty() ? FailureNotice(failed_name, result)
+                                                      : std::string());
 
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);

@@ -22,6 +22,9 @@ struct Command {
   std::vector<Arg> args;     // each one argument to the child, never parsed
   bool output_to_nul = false;
   bool cut_at_255 = false;  // the parameter string is cut to 255 characters
+  // A child whose failure the user must read: when it ends with a non-zero status, a line
+  // naming it and the status stays under what it wrote until a key is pressed.
+  bool show_failure = false;
 };
 
 // Convenience: args from plain texts, one blank before each.
@@ -30,6 +33,10 @@ Command MakeCommand(std::string program, std::vector<std::string> args = {});
 // The DOS parameter string: lead, program, each argument with its blanks, " >NUL" when the
 // output goes to the null device; cut to 255 characters when the command asks for it.
 std::string Tail(const Command& command);
+
+// The line shown under a child that failed, at most 79 characters:
+// "ZORPIK.EXE ended with exit status 5. Press any key to continue...".
+std::string FailureNotice(const std::string& program, int status);
 
 class ProcessRunner {
  public:
@@ -41,11 +48,12 @@ class ProcessRunner {
 };
 
 // What the runner does to the screen around a child, installed by the program that owns the
-// screen: hand the terminal over and take it back, and put the interpreter's own message
+// screen: hand the terminal over and take it back (first showing `notice`, when there is one,
+// under what the child left until a key is pressed), and put the interpreter's own message
 // ("Bad command or file name") on the screen.
 struct ChildScreen {
   std::function<void()> suspend;
-  std::function<void()> resume;
+  std::function<void(const std::string& notice)> resume;
   std::function<void(const std::string&)> say;
 };
 
@@ -58,7 +66,9 @@ class SystemRunner : public ProcessRunner {
   void SetScreen(ChildScreen screen) { screen_ = std::move(screen); }
 
  private:
-  int Spawn(const std::vector<std::string>& argv, bool output_to_nul);
+  // `failed_name`: the program named in the notice when the child fails; empty: no notice.
+  int Spawn(const std::vector<std::string>& argv, bool output_to_nul,
+            const std::string& failed_name = {});
   ChildScreen screen_;
 };
 

@@ -54,9 +54,11 @@ class Backend {
   virtual bool HasColour() const = 0;
 
   // Hands the terminal to a child: normal mode (echo, no mouse reports), output scrolling
-  // from `cursor_row` down, cursor there. Resume takes it back and repaints every cell.
+  // from `cursor_row` down, cursor there. Resume takes it back and repaints every cell; a
+  // `notice` (code page 437) is first shown on a line of its own under what the child left,
+  // until a key is pressed (the key is used up).
   virtual void Suspend(int cursor_row) = 0;
-  virtual void Resume() = 0;
+  virtual void Resume(const std::string& notice) = 0;
 
   // Gives the terminal back for good (idempotent).
   virtual void Shutdown() = 0;
@@ -84,7 +86,10 @@ class MemoryBackend : public Backend {
   bool HasMouse() const override { return mouse_; }
   bool HasColour() const override { return colour_; }
   void Suspend(int cursor_row) override { ++suspends_; }
-  void Resume() override { ++resumes_; }
+  void Resume(const std::string& notice) override {
+    ++resumes_;
+    if (!notice.empty()) notices_.push_back(notice);
+  }
   void Shutdown() override { shut_down_ = true; }
 
   // Scripted input: each Push is one arrival of bytes. An empty chunk is a pause: that wait
@@ -109,6 +114,7 @@ class MemoryBackend : public Backend {
   int flushes() const { return flushes_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  const std::vector<std::string>& notices() const { return notices_; }
   int cells_written() const { return cells_written_; }
   bool shut_down() const { return shut_down_; }
   // Called whenever WaitInput finds no scripted input left (tests use it to stop a loop).
@@ -120,6 +126,7 @@ class MemoryBackend : public Backend {
  private:
   std::vector<Cell> cells_;
   std::deque<std::string> pending_;
+  std::vector<std::string> notices_;
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape shape_ = CursorShape::kUnderline;
   int bells_ = 0, flushes_ = 0, suspends_ = 0, resumes_ = 0, cells_written_ = 0;

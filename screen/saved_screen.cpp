@@ -33,9 +33,9 @@ void SuspendScreen() {
   if (S().backend) S().backend->Suspend(S().cursor_row);
 }
 
-void ResumeScreen() {
+void ResumeScreen(const std::string& notice) {
   if (!S().backend) return;
-  S().backend->Resume();
+  S().backend->Resume(notice);
   // Clicks made for the child, and where its pointer went, mean nothing here.
   ForgetMousePresses();
   Repaint();

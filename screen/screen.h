@@ -145,4 +145,4 @@ void RestoreScreen(SavedScreen buffer);
 // Hands the terminal to a child (the screen as drawn stays, output scrolls from the cursor's
 // row) and takes it back, repainting every cell.
 void SuspendScreen();
-void ResumeScreen();
+void ResumeScreen(const std::string& notice = {});

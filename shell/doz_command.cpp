@@ -153,7 +153,9 @@ void OpenDozInEditor() {
     return;
   }
   WriteCenter(12, 4, 0, " Loading " + config.EditorPath + "...");
-  dos::GetRunner().Run(dos::MakeCommand(config.EditorPath, {DozFileName}));
+  dos::Command command = dos::MakeCommand(config.EditorPath, {DozFileName});
+  command.show_failure = true;  // what a failing editor says stays readable
+  dos::GetRunner().Run(command);
 }
 
 }  // namespace

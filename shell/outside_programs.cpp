@@ -19,6 +19,13 @@ void PointerHomeUnlessQuitting() {
   if (!QuitRequested && MousePresent()) PutPointerHome();
 }
 
+// The tagger, the configurator and the editor report trouble in what they write: when one
+// fails, that stays readable until a key is pressed.
+dos::Command Reporting(dos::Command command) {
+  command.show_failure = true;
+  return command;
+}
+
 }  // namespace
 
 void RunOutsideProgram(const dos::Command& command) {
@@ -49,7 +56,7 @@ void StartTransfer() {
 
 void StartHsConfig() {
   ReturnToMenu = true;
-  dos::Command command = dos::MakeCommand("HSCONFIG.EXE");
+  dos::Command command = Reporting(dos::MakeCommand("HSCONFIG.EXE"));
   command.lead = " /C ";
   RunOutsideProgram(command);
   ReturnToMenu = false;
@@ -61,7 +68,7 @@ void StartHsConfig() {
 void StartTagger() {
   ClearScreen();
   WriteCenter(12, 4, 0, "Loading file tagger...");
-  dos::GetRunner().Run(dos::MakeCommand("ZORPIK.EXE", {SendListName}));
+  dos::GetRunner().Run(Reporting(dos::MakeCommand("ZORPIK.EXE", {SendListName})));
   DrawMainMenu();
   if (MousePresent()) PutPointerHome();
 }
@@ -84,7 +91,7 @@ void EditFile(const std::string& file_name) {
     GetKey();
   } else {
     WriteCenter(12, 4, 0, " Loading " + config.EditorPath + "...");
-    dos::GetRunner().Run(dos::MakeCommand(editor, {file_name}));
+    dos::GetRunner().Run(Reporting(dos::MakeCommand(editor, {file_name})));
   }
   DrawMainMenu();
   if (MousePresent()) PutPointerHome();

@@ -22,7 +22,7 @@ std::string DefaultEditor(const std::string& dir) {
 // messages go on the screen at the cursor.
 void InstallChildScreen() {
   dos::SetChildScreen({.suspend = [] { SuspendScreen(); },
-                       .resume = [] { ResumeScreen(); },
+                       .resume = [](const std::string& notice) { ResumeScreen(notice); },
                        .say = [](const std::string& text) { WriteLine(text); }});
 }
 

@@ -166,4 +166,32 @@ TEST_F(OutsideTest, TitleHeader) {
   EXPECT_EQ(WhereY(), 6);
 }
 
+// The tagger, the configurator and the editor (on the send list and on the DOZ file) ask the
+// runner to keep a failure readable; the transfer, whose end ends the shell, does not.
+using FailureTest = BbsTest;
+
+TEST_F(FailureTest, ChildrenWhoseFailureStaysReadable) {
+  MakeProgram("bin/Q.EXE");
+  MakeFile("BBS/Send.lst", "C:\\UP\\GAME.ZIP\r\n");
+  config.EditorPath = "C:\\BIN\\Q.EXE";
+  struct TestCase {
+    const char* what;
+    void (*start)();
+    bool show_failure;
+  };
+  const TestCase cases[] = {
+      {"tagger", StartTagger, true},
+      {"configurator", StartHsConfig, true},
+      {"editor", [] { EditFile("Send.lst"); }, true},
+      {"DOZ editor", DozCommand, true},
+      {"transfer", StartTransfer, false},
+  };
+  for (const TestCase& c : cases) {
+    runner_ = dos::FakeRunner();
+    c.start();
+    ASSERT_FALSE(runner_.commands.empty()) << c.what;
+    EXPECT_EQ(runner_.commands.back().show_failure, c.show_failure) << c.what;
+  }
+}
+
 }  // namespace

@@ -19,7 +19,11 @@ class RunnerTest : public ShellTest {
     MakeProgram("rec.bat", rec);
     MakeProgram("rec2", rec);
     runner_real_.SetScreen({.suspend = [this] { ++suspends_; },
-                            .resume = [this] { ++resumes_; },
+                            .resume =
+                                [this](const std::string& notice) {
+                                  ++resumes_;
+                                  notices_.push_back(notice);
+                                },
                             .say = [this](const std::string& t) { said_.push_back(t); }});
   }
 
@@ -43,6 +47,7 @@ class RunnerTest : public ShellTest {
   dos::SystemRunner runner_real_;
   int suspends_ = 0, resumes_ = 0;
   std::vector<std::string> said_;
+  std::vector<std::string> notices_;  // one per resume, empty when none was asked for
 };
 
 const std::string kNasty = "my file > out.txt | cat & touch pwned ; rm -f x 'q' \"d\" $(id) `id`";
@@ -109,6 +114,44 @@ TEST_F(RunnerTest, BatchFileWithoutShebangOrExecuteBitRunsThroughSh) {
   drives_.MakeFile("plain.bat", "printf '%s' \"$1\" > '" + out_ + "'\nexit 4\n", 0644);
   EXPECT_EQ(runner_real_.Run(dos::MakeCommand("PLAIN.BAT", {"a b"})), 4);
   EXPECT_EQ(drives_.Read("argv.out"), "a b");
+}
+
+// A command that asks for it gets a notice under its output when it ends with a non-zero
+// status; the program is named as the command names it.
+TEST_F(RunnerTest, AFailureIsNoticedWhereTheCommandAsksForIt) {
+  MakeProgram("ok.bat", "#!/bin/sh\nexit 0\n");
+  const std::string long_name(70, 'L');
+  MakeProgram(long_name, "#!/bin/sh\nexit 7\n");
+  struct TestCase {
+    std::string program;
+    bool show_failure;
+    std::string notice;
+  };
+  const std::string rest = " ended with exit status ";
+  const TestCase cases[] = {
+      {"REC.BAT", true, "REC.BAT" + rest + "3. Press any key to continue..."},
+      {"C:\REC2", true, "REC2" + rest + "3. Press any key to continue..."},
+      {"REC.BAT", false, ""},
+      {"OK.BAT", true, ""},
+      {long_name, true, long_name.substr(0, 24) + rest + "7. Press any key to continue..."},
+  };
+  for (const TestCase& c : cases) {
+    notices_.clear();
+    dos::Command command = dos::MakeCommand(c.program);
+    command.show_failure = c.show_failure;
+    runner_real_.Run(command);
+    EXPECT_EQ(notices_, std::vector<std::string>{c.notice}) << c.program;
+    EXPECT_LE(notices_.back().size(), 79u) << c.program;
+  }
+  // Through COMSPEC too, named as the command names it.
+  setenv("COMSPEC", "C:\REC2", 1);
+  notices_.clear();
+  dos::Command tagger = dos::MakeCommand("ZORPIK.EXE", {"Send.lst"});
+  tagger.show_failure = true;
+  runner_real_.Run(tagger);
+  unsetenv("COMSPEC");
+  EXPECT_EQ(notices_,
+            std::vector<std::string>{"ZORPIK.EXE" + rest + "3. Press any key to continue..."});
 }
 
 TEST_F(RunnerTest, ProgramNotFound) {
