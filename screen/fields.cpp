@@ -41,9 +41,16 @@ class FieldEditor {
         attr_(attr),
         kind_(kind),
         text_(std::move(text)) {
-    if (static_cast<int>(text_.size()) > width_) text_.resize(width_);
+    if (static_cast<int>(text_.size()) > width_) {
+      text_.resize(width_);
+      if (kind_ == Kind::kText) start_ = text_;
+      if (start_ && col_ + width_ <= term::kCols) beside_ = CellAt(col_ + width_, row_);
+    }
     pos_ = CursorAfterText();
   }
+
+  // True while the field holds, unchanged, the start of a longer text.
+  bool ShowsStartOnly() const { return start_ && text_ == *start_; }
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& text) {
@@ -74,6 +81,11 @@ class FieldEditor {
     for (int i = 0; i < width_; ++i) {
       uint8_t ch = i < Len() ? static_cast<uint8_t>(text_[i]) : kFillChar;
       PutCell(col_ + i, row_, {ch, attr_});
+    }
+    // The cell after the field marks that the text goes on, as long as it is unchanged.
+    if (beside_) {
+      const term::Cell mark{static_cast<uint8_t>(kCutMark), attr_};
+      PutCell(col_ + width_, row_, ShowsStartOnly() ? mark : *beside_);
     }
     GotoXY(col_ + pos_, row_);
     SetCursorShape(insert_ ? term::CursorShape::kHalfBlock : term::CursorShape::kUnderline);
@@ -150,6 +162,8 @@ class FieldEditor {
   uint8_t attr_;
   Kind kind_;
   std::string text_;
+  std::optional<std::string> start_;  // what the field showed of a longer text
+  std::optional<term::Cell> beside_;  // the cell after the field, before the mark
   int pos_ = 0;
   bool insert_ = false;
 };
@@ -205,7 +219,9 @@ std::optional<long> ParseNumber(const std::string& text) {
 void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, int& escaped) {
   escaped = 0;
   FieldEditor field(col, row, width, MakeAttr(fg, bg), Kind::kText, text);
-  if (KeepingCursorShape([&] { return field.Edit(); }) == Ending::kAccepted) text = field.text();
+  if (KeepingCursorShape([&] { return field.Edit(); }) != Ending::kAccepted) return;
+  // A longer text the user left as it was is kept whole: cutting it would lose its end.
+  if (!field.ShowsStartOnly()) text = field.text();
 }
 
 void ReadYesNo(int col, int row, const std::string& prompt, int style, bool& answer) {

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <string>
 
-// Edits `text` in a field of `width` cells at (col,row) in fg on bg. The text is cut to
-// `width` when the field opens; on acceptance it becomes the edited text, after the right
-// button it keeps its value. `escaped` is always set to 0 (ESC never ends a field).
+// Edits `text` in a field of `width` cells at (col,row) in fg on bg. A longer text shows its
+// first `width` characters, with "»" in the cell after the field while they are unchanged.
+// On acceptance it becomes the edited text (a longer text left unchanged stays whole), after
+// the right button it keeps its value. `escaped` is always set to 0 (ESC never ends a field).
 void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, int& escaped);
 
 // The prompt (15 on 0, framed in `style` when above 0) and a one-cell field holding Y or N.

@@ -19,6 +19,9 @@
 // "Zorvan v1.02" with the code page 437 sharp s (E1 hex).
 inline constexpr const char* kVersionText = "Zorvan v1.02\xE1";
 
+// Marks a text cut to fit its slot: "»".
+constexpr char kCutMark = '\xAF';
+
 inline uint8_t MakeAttr(int fg, int bg) {
   return static_cast<uint8_t>(bg * 16 + fg);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "screen/screen.h"
 
 // One listed entry. Names live in the list's name pool, so a record stays small at
 // 100,000 entries.
@@ -30,8 +31,6 @@ enum SortKey { kSortNatural = 0, kSortName = 1, kSortExtension = 2, kSortSize = 
 constexpr int kDescending = 0;
 constexpr int kAscending = 1;
 
-// Marks a name cut to fit: "»".
-constexpr char kCutMark = '\xAF';
 // The details line of an 8.3 name.
 constexpr int kDetailsWidth = 44;
 

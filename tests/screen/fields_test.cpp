@@ -47,12 +47,30 @@ const std::string kRangeMessage =
 const std::string kInvalid = "Invalid number - press any key to resume";
 
 const FieldCase kCases[] = {
-    {.name = "width cuts the text",
+    {.name = "a longer text left unchanged stays whole",
      .entry = Entry::kLine,
      .initial = kFifty,
      .width = 38,
      .keys = {key::kEnter},
-     .expected = kFifty.substr(0, 38)},
+     .expected = kFifty},
+    {.name = "a longer text typed over with the same character stays whole",
+     .entry = Entry::kLine,
+     .initial = kFifty,
+     .width = 38,
+     .keys = {key::kHome, "1", key::kEnter},
+     .expected = kFifty},
+    {.name = "a longer text changed is cut to the field",
+     .entry = Entry::kLine,
+     .initial = kFifty,
+     .width = 38,
+     .keys = {key::kHome, "X", kLeftClick},
+     .expected = "X" + kFifty.substr(1, 37)},
+    {.name = "a longer text emptied is empty",
+     .entry = Entry::kLine,
+     .initial = kFifty,
+     .width = 38,
+     .keys = {key::kAltD, key::kEnter},
+     .expected = ""},
     {.name = "right button keeps the whole text",
      .entry = Entry::kLine,
      .initial = kFifty,
@@ -360,6 +378,50 @@ TEST_F(FieldsTest, FieldLooksAndCursor) {
   EXPECT_EQ(shape_insert, term::CursorShape::kHalfBlock);
   EXPECT_EQ(text, "abz");
   EXPECT_EQ(CursorShapeNow(), term::CursorShape::kHidden);
+}
+
+// The cell after a field that shows the start of a longer text marks that it goes on, until
+// the text is changed; then the cell is as it was.
+TEST_F(FieldsTest, MarkBesideAFieldWhoseTextGoesOn) {
+  struct TestCase {
+    std::string initial;
+    std::vector<std::string> keys;
+    uint8_t beside;  // the character after the field, at the end
+  };
+  const TestCase cases[] = {
+      {"abcdefgh", {key::kEnter}, 0xAF},
+      {"abcdefgh", {key::kEnd, key::kBackspace, key::kEnter}, '|'},
+      {"abcdefgh", {key::kHome, "x", key::kLeft, "a", key::kEnter}, 0xAF},
+      {"abcdef", {key::kEnter}, '|'},
+  };
+  for (const TestCase& c : cases) {
+    Restart(false);
+    WriteAt(16, 12, 15, 1, "|");
+    uint8_t seen = 0, attr = 0;
+    WhenIdle([&] {
+      if (seen) return;
+      seen = backend.At(16, 12).ch;
+      attr = backend.At(16, 12).attr;
+      for (const std::string& k : c.keys) Keys(k);
+    });
+    std::string text = c.initial;
+    int escaped;
+    ReadLine(10, 12, 6, 14, 2, text, escaped);
+    Refresh();
+    const bool goes_on = c.initial.size() > 6;
+    EXPECT_EQ(seen, goes_on ? 0xAF : '|') << c.initial;
+    EXPECT_EQ(attr, goes_on ? 0x2E : 0x1F) << c.initial;
+    EXPECT_EQ(backend.At(16, 12).ch, c.beside) << testing::PrintToString(c.keys);
+    WhenIdle(nullptr);
+  }
+  // A field that ends on the last column has no cell after it.
+  Restart(false);
+  Keys(key::kEnter);
+  std::string text = "abcdefgh";
+  int escaped;
+  ReadLine(75, 25, 6, 14, 2, text, escaped);
+  EXPECT_EQ(text, "abcdefgh");
+  EXPECT_EQ(Text(25).substr(74), "abcdef");
 }
 
 TEST_F(FieldsTest, CursorOnTheLastCellOfAFullField) {

@@ -165,6 +165,25 @@ TEST_F(ConfigDialogTest, TaggerOptionOutsideTheRangeIsRefused) {
   }
 }
 
+// Values longer than their 38-cell fields show their start, marked as going on, and are
+// saved whole when the user leaves them as they are.
+TEST_F(ConfigDialogTest, LongValuesLeftUnchangedAreSavedWhole) {
+  const std::string folder = std::string(40, 'e');
+  MakeFile(folder + "/Q.EXE");
+  const std::string editor = "c:\\" + folder + "\\q.exe";  // 49 characters
+  const std::string send_dir = "c:\\some\\deeper\\folder\\" + std::string(36, 'd');  // 60
+  config = Config{.UseFossil = false, .EditorPath = editor, .TaggerMode = 2, .SendDir = send_dir};
+  RunDialog(key::kEnter, {[&] {
+              EXPECT_EQ(Text(18).substr(40, 40), send_dir.substr(0, 38) + "\xAF\xB3");
+              EXPECT_EQ(Text(11).substr(40, 40), editor.substr(0, 38) + "\xAF\xB3");
+              Keys(key::kEnter + "N" + key::kEnter + "N");
+            }});
+  EXPECT_EQ(config.EditorPath, editor);
+  EXPECT_EQ(config.SendDir, send_dir);
+  EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"),
+            "N\r\n" + dos::UpCase(editor) + "\r\n2\r\n" + dos::UpCase(send_dir) + "\r\n");
+}
+
 TEST_F(ConfigDialogTest, OptionLinesShowTheSendDirectoryInsideTheFrame) {
   struct TestCase {
     std::string send_dir;
