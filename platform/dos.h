@@ -67,9 +67,9 @@ std::string CurrentDir();
 // Current directory of `drive` ('C'), same form; empty when the drive is not mapped.
 std::string CurrentDirOf(char drive);
 
-// "A leading drive letter and colon selects that drive as well as the directory; a name of
+// A leading drive letter and colon selects that drive as well as the directory; a name of
 // only a drive letter and colon selects the drive; an empty name changes nothing and counts
-// as success." On failure nothing changes. Returns a DOS error.
+// as success. On failure nothing changes. Returns a DOS error.
 int ChangeDir(const std::string& path);
 
 // ---- Paths --------------------------------------------------------------------------------
@@ -144,7 +144,7 @@ class Folder {
   std::unique_ptr<Table> table_;
 };
 
-// "A name exists when a directory search for it with all attributes finds an entry": a
+// A name exists when a directory search for it with all attributes finds an entry: a
 // directory counts, a pattern counts when it matches something.
 bool Exists(const std::string& name);
 
@@ -164,8 +164,8 @@ struct SearchRec {
 bool WildMatch(std::string_view pattern, std::string_view name);
 
 // Searches `pattern` (optional drive and directory, wildcards in the last component) with the
-// attribute set `attrs`. "An entry with the hidden, system or directory bit is returned only
-// when the search asks for that bit." "." and ".." come in every directory except a drive's
+// attribute set `attrs`. An entry with the hidden, system or directory bit is returned only
+// when the search asks for that bit. "." and ".." come in every directory except a drive's
 // root. Results in byte order of the host names, "." and ".." first. Entries that cannot be
 // read (broken links, loops, names gone since the folder was read) are left out. Returns kOk
 // with at least one entry, or a DOS error: 18 when nothing matches, 3 when the directory does

@@ -169,7 +169,7 @@ int Walk(const Drive& drive, std::string_view rest, std::string host, Resolved* 
       host = JoinHost(drive.root, out->parts);
       continue;
     }
-    // "A trailing dot means no extension": NANO. is nano.
+    // A trailing dot means no extension: NANO. is nano.
     if (part.find_first_not_of('.') == std::string::npos) return kPathNotFound;
     while (part.back() == '.') part.pop_back();
     std::string found;
@@ -286,7 +286,7 @@ int ChangeDir(const std::string& path) {
   if (!drive.mapped) return kInvalidDrive;
   Resolved target;
   if (rest.empty()) {
-    // "a name of only a drive letter and colon selects the drive"
+    // A name of only a drive letter and colon selects the drive.
     target.parts = drive.cwd;
     target.host = JoinHost(drive.root, drive.cwd);
   } else if (int err = Resolve(path, &target)) {

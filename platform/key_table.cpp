@@ -216,7 +216,7 @@ KeyEvent KeyOfByte(uint8_t byte) {
 }
 
 uint8_t AltScanCodeOf(uint8_t ch) {
-  // "Alt-1 .. Alt-9, Alt-0, Alt--, Alt-=" have scan codes of their own: 78-83.
+  // Alt-1 .. Alt-9, Alt-0, Alt-- and Alt-= have scan codes of their own: 78-83.
   if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(0x78 + (ch - '1'));
   if (ch == '0') return 0x81;
   if (ch == '-') return 0x82;

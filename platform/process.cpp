@@ -141,7 +141,7 @@ std::string HostArgument(const std::string& text) {
   return host;
 }
 
-// "A program runs only from a .COM, .EXE or .BAT file": any other name is a host program,
+// DOS runs a program only from a .COM, .EXE or .BAT file: any other name is a host program,
 // which takes host paths.
 bool IsHostProgram(const std::string& program) {
   const std::string ext = UpCase(ExtensionPart(program));

@@ -252,8 +252,8 @@ int16_t TextFile::ReadNumberLine() {
     digits = true;
     if (value <= 0xFFFFF) value = value * (hex ? 16 : 10) + digit;
   }
-  // "When the first character after the skipped ones is not a digit, the number is 0 and that
-  // character is consumed."
+  // When the first character after the skipped ones is not a digit, the number is 0 and that
+  // character is consumed.
   if (!digits && first >= 0 && first != '+' && first != '-' && first != '$') Get();
   int16_t result = 0;
   if (digits && hex && value <= 0xFFFF) {

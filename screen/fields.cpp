@@ -200,7 +200,7 @@ void ShowNumberMessage(int field_row, const std::string& message) {
   for (int c = 1; c <= term::kCols; ++c) PutCell(c, row, saved[c - 1]);
 }
 
-// "Optional sign, then digits": the value, or nothing when the text is no number.
+// An optional sign, then digits: the value, or nothing when the text is no number.
 std::optional<long> ParseNumber(const std::string& text) {
   size_t i = 0;
   bool negative = false;

@@ -87,7 +87,7 @@ int MouseEventCode() {
   if (!driver.present) return 0;
   int presses = driver.unseen_presses;
   driver.unseen_presses = 0;
-  // "Left button alone down: 133; right button alone down: 132". A press is reported once; a
+  // The left button alone down gives 133, the right button alone 132. A press is reported once; a
   // press while the other button is held is both buttons down, which reports nothing.
   const int state = driver.down | presses;
   int button = 0;
@@ -100,8 +100,8 @@ int MouseEventCode() {
     driver.unseen_presses &= ~button;
     return button == kLeft ? keycode::kLeftButton : keycode::kRightButton;
   }
-  // "The comparison is made on the driver's zero-based cell against the one-based parking
-  // numbers": one cell up or left, or three down or right, is reported.
+  // The driver's zero-based cell is compared with the one-based parking numbers, so one
+  // cell up or left, or three down or right, is reported.
   int dy = (driver.row - 1) - kParkRow;
   int dx = (driver.col - 1) - kParkCol;
   if (dy > 1) return keycode::kPointerDown;

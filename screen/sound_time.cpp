@@ -24,8 +24,8 @@ void ErrorClick() {
 }
 
 std::string TimeText(const dos::TimeOfDay& t) {
-  // "Hours 1 to 11 ... followed by a.m.; 13-23 as the hour minus 12 (one leading blank when a
-  // single digit), 12 for the noon hour, followed by p.m.; the hour 0 is written as 24 a.m."
+  // Hours 1 to 11 are followed by a.m.; 13-23 are the hour minus 12 (one leading blank when a
+  // single digit) and 12 the noon hour, followed by p.m.; the hour 0 is written as 24 a.m.
   int hour = t.hour;
   const char* half = " a.m.";
   if (hour == 0) {

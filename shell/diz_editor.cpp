@@ -36,7 +36,7 @@ int WriteDizFile(bool* created) {
   int err = dos::kOk;
   for (int i = 0; i < kDizLineCount && i < static_cast<int>(DizLines.size()) && !err; ++i) {
     err = file.WriteLine(DizLines[i]);
-    if (DizLines[i].empty()) break;  // "up to and including the first empty one"
+    if (DizLines[i].empty()) break;  // the lines up to and including the first empty one
   }
   const int close_err = file.Close();
   return err ? err : close_err;

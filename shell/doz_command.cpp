@@ -20,8 +20,8 @@ const std::string kPlaceholder = "File description goes here.";
 constexpr int kPausePerEntryMs = 100;
 const std::string kListKept = " The send list is kept as it was. ";
 
-// "StartDir; then a backslash unless StartDir is shorter than 4 characters; then the hour,
-// the minute, the second and the hundredths ... without leading zeros".
+// StartDir, then a backslash unless StartDir is shorter than 4 characters, then the hour,
+// the minute, the second and the hundredths of the time, without leading zeros.
 std::string MakeDozFileName(const dos::TimeOfDay& t) {
   return StartDir + (StartDir.size() < 4 ? "" : "\\") + std::to_string(t.hour) +
          std::to_string(t.minute) + std::to_string(t.second) + std::to_string(t.hundredths) +

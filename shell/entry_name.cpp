@@ -10,7 +10,7 @@ std::string BaseName(const std::string& path) {
 }
 
 std::string EntryExtension(const std::string& path) {
-  // "A name that ends in a bare dot gives "."".
+  // A name that ends in a bare dot has the extension ".".
   const std::string name = dos::NamePart(path);
   if (!name.empty() && name.back() == '.') return ".";
   return dos::ExtensionPart(path);

@@ -474,7 +474,7 @@ std::string FormatEntry(std::string_view name, uint8_t attr, uint32_t time, int3
   if (month >= 1 && month <= 12) out += kMonthNames[month - 1];
   const unsigned hour = (time >> 11) & 0x1F;
   const unsigned minute = (time >> 5) & 0x3F;
-  // "hours 13-23 shown as 1-11, hours 0-12 shown as they are"
+  // Hours 13-23 are shown as 1-11, hours 0-12 as they are.
   const bool pm = hour >= 13 && hour <= 23;
   const unsigned day = date & 0x1F, year = (date >> 9) + 1980, shown_hour = pm ? hour - 12 : hour;
   // "DD,YYYY HH:MMx ": every field below 100 but the year, which has four digits.
