@@ -37,6 +37,9 @@ class MultiLineField {
       const bool extended = LastKeyExtended();
       if (key == finish_key && extended == (finish_key > 127)) return key;
       if (key == kEsc && !extended) return key;
+      // Any key but a typed character or the pointer on its way ends text going on.
+      if (extended ? key < kPointerUp || key > kPointerRight : key < 32 || key > 255)
+        going_on_line_ = -1;
       if (extended) {
         ExtendedKey(key);
       } else {
@@ -147,21 +150,27 @@ class MultiLineField {
     if (line < Count()) MoveTo(line, col - x1_);
   }
 
-  // Typing past the end of a full line goes on at the start of the next line.
+  // Typing past the end of a full line goes on at the start of the next line, in front of its
+  // text: in either mode that line keeps its text, so it needs room for it.
   void Type(char ch) {
+    bool going_on = line_ == going_on_line_ && col_ == going_on_col_;
     if (col_ >= max_len_) {
       if (line_ + 1 >= Count()) return ErrorClick();
-      if (insert_ && Len(lines_[line_ + 1]) >= max_len_) return ErrorClick();
+      if (Len(lines_[line_ + 1]) >= max_len_) return ErrorClick();
       MoveTo(line_ + 1, 0);
+      going_on = true;
     }
     std::string& line = Line();
-    if (!insert_ && col_ < Len(line)) {
+    if (!insert_ && !going_on && col_ < Len(line)) {
       line[col_] = ch;
     } else {
       if (Len(line) >= max_len_) return ErrorClick();
       line.insert(line.begin() + col_, ch);
     }
     ++col_;
+    // What is typed on from here is pushed in too, until the cursor is moved.
+    going_on_line_ = going_on ? line_ : -1;
+    going_on_col_ = col_;
   }
 
   // Enter: the text after the cursor becomes a new line below; the last line must be free.
@@ -208,6 +217,8 @@ class MultiLineField {
   const int max_len_;
   int line_ = 0, col_ = 0, top_ = 0;
   bool insert_ = false;
+  // Where text that went on from a full line leaves the cursor (-1: nowhere).
+  int going_on_line_ = -1, going_on_col_ = 0;
 };
 
 }  // namespace

@@ -5,9 +5,10 @@
 // Keys: arrows, Home/End (line), PgUp/PgDn (one page of rows), Enter splits the line at the
 // cursor, Backspace at a line's start joins it to the line above, Del at a line's end joins
 // the next line, Ins toggles insert mode (half-block cursor; overwrite shows an underline),
-// typing past the end of a full line goes on at the start of the next one, a left click puts
-// the cursor on the clicked character. Whatever would push text past the last line or past
-// the line length is refused with the error click, so no text is ever lost.
+// typing past the end of a full line goes on at the start of the next one, in front of its
+// text in either mode (until the cursor is moved), a left click puts the cursor on the
+// clicked character. Whatever would push text past the last line or past the line length is
+// refused with the error click, so no text is ever lost.
 #pragma once
 
 #include <string>
