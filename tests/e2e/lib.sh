@@ -41,15 +41,24 @@ e2e_begin() {
 e2e_end() {
   local rc=$?
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null
+  chmod -R u+rwX "$E2E_ROOT" 2>/dev/null  # folders a test locked are emptied too
   rm -rf "$E2E_ROOT"
   if [ "$rc" = 0 ]; then
     echo "PASS: $(basename "$0")"
+  elif [ "$rc" = 77 ]; then
+    : # e2e_skip said why
   elif [ "$E2E_FAILED" = 0 ]; then
     echo "FAIL: $(basename "$0") stopped with exit code $rc" >&2
   fi
 }
 
 tmx() { tmux -L "$E2E_SOCK" -f /dev/null "$@"; }
+
+# e2e_skip REASON: ends the test as skipped (exit code 77, which ctest counts as a skip).
+e2e_skip() {
+  echo "SKIP: $(basename "$0"): $*"
+  exit 77
+}
 
 # fail MESSAGE: prints the message and the screen, ends the test.
 fail() {

@@ -160,8 +160,9 @@ TEST_F(DozTest, DozFileThatCannotBeOpenedIsSaidAtTheCursor) {
   EXPECT_EQ(runner_.tails, std::vector<std::string>{"/C C:\\BIN\\Q.EXE C:\\BBS\\97345.DOZ"});
 }
 
-// The rebuild is done as a user who may not write the folder, or with the disk full: the
-// list keeps every line, no temp.$$$ is left, and a message names the file.
+// The rebuild is done as a user who may not write the folder (nobody when run as root), or
+// with the disk full: the list keeps every line, no temp.$$$ is left, and a message names the
+// file.
 TEST_F(DozTest, ListThatCannotBeRebuiltKeepsEveryLine) {
   const std::string before = "C:\\UP\\A.ZIP\r\nC:\\BBS\\1234.DOZ\r\nC:\\UP\\B.ARJ\r\n";
   struct TestCase {
@@ -178,7 +179,6 @@ TEST_F(DozTest, ListThatCannotBeRebuiltKeepsEveryLine) {
       Keys("x");
     });
     if (c.read_only_folder) {
-      if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
       chmod(Host("BBS").c_str(), 0555);
       const int code = AsNobody([&] {
         DozCommand();

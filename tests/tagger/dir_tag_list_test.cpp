@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tagger/tagger_main.h"
+#include "tests/support/as_nobody.h"
 #include "tests/tagger/tagger_fixture.h"
 
 namespace {
@@ -277,14 +278,23 @@ TEST_F(TagListTest, ADirectoryThatWentAwayIsTaggedLikeAFile) {
 }
 
 TEST_F(TagListTest, AnUnreadableDirectoryIsNotEntered) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   MakeFilesDir();
   chmod(Host("FILES/GAMES").c_str(), 0311);  // may be entered, not read
-  Run("C:\\FILES", key::kDown + key::kDown + key::kDown + key::kEnter);
-  EXPECT_EQ(list.ListDirectory(), "C:\\FILES\\");
-  EXPECT_EQ(list.EntryCount(), 5);
-  EXPECT_TRUE(list.IsTagged(4));
-  EXPECT_EQ(dos::CurrentDir(), "C:\\FILES");
+  const int failures = AsNobody([&] {
+    Run("C:\\FILES", key::kDown + key::kDown + key::kDown + key::kEnter);
+    int failures = 0;
+    if (list.ListDirectory() != "C:\\FILES\\") failures |= 1;
+    if (list.EntryCount() != 5) failures |= 2;
+    if (!list.IsTagged(4)) failures |= 4;
+    if (dos::CurrentDir() != "C:\\FILES") failures |= 8;
+    return failures;
+  });
+  ASSERT_GE(failures, 0);
+  ASSERT_NE(failures, kCannotBecomeNobody) << "cannot become an ordinary user";
+  EXPECT_EQ(failures & 1, 0) << "the list moved into the folder";
+  EXPECT_EQ(failures & 2, 0) << "the entries changed";
+  EXPECT_EQ(failures & 4, 0) << "the folder is not tagged instead";
+  EXPECT_EQ(failures & 8, 0) << "the current folder changed";
 }
 
 TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
