@@ -14,9 +14,16 @@ class HostClock : public Clock {
   TimeOfDay Now() override {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm {};
-    localtime_r(&ts.tv_sec, &tm);
-    return TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec, int(ts.tv_nsec / 10000000)};
+    // The local time of a second is worked out once: every key asks for it.
+    if (ts.tv_sec != second_) {
+      struct tm tm {};
+      localtime_r(&ts.tv_sec, &tm);
+      second_ = ts.tv_sec;
+      time_ = TimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+    }
+    TimeOfDay now = time_;
+    now.hundredths = int(ts.tv_nsec / 10000000);
+    return now;
   }
 
   Date Today() override {
@@ -38,6 +45,10 @@ class HostClock : public Clock {
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
   }
+
+ private:
+  time_t second_ = -1;  // the second whose local time `time_` holds
+  TimeOfDay time_;
 };
 
 Clock* current = nullptr;
