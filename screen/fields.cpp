@@ -60,6 +60,7 @@ class FieldEditor {
 
   // Edits until the field is accepted or left.
   Ending Edit() {
+    drawn_.clear();  // the field is drawn whole once, then only where it changes
     for (;;) {
       Show();
       int key = GetKey();
@@ -77,10 +78,16 @@ class FieldEditor {
   int Len() const { return static_cast<int>(text_.size()); }
   int CursorAfterText() const { return std::min(Len(), width_ - 1); }
 
+  // Draws the cells that changed since the last Show of this edit: nothing else writes to
+  // the field's cells while it is edited.
   void Show() {
+    const bool whole = drawn_.size() != static_cast<size_t>(width_);
+    drawn_.resize(width_);
     for (int i = 0; i < width_; ++i) {
-      uint8_t ch = i < Len() ? static_cast<uint8_t>(text_[i]) : kFillChar;
-      PutCell(col_ + i, row_, {ch, attr_});
+      const char ch = i < Len() ? text_[i] : static_cast<char>(kFillChar);
+      if (!whole && drawn_[i] == ch) continue;
+      drawn_[i] = ch;
+      PutCell(col_ + i, row_, {static_cast<uint8_t>(ch), attr_});
     }
     // The cell after the field marks that the text goes on, as long as it is unchanged.
     if (beside_) {
@@ -164,6 +171,7 @@ class FieldEditor {
   std::string text_;
   std::optional<std::string> start_;  // what the field showed of a longer text
   std::optional<term::Cell> beside_;  // the cell after the field, before the mark
+  std::string drawn_;                 // the characters the field's cells were last given
   int pos_ = 0;
   bool insert_ = false;
 };

@@ -424,6 +424,40 @@ TEST_F(FieldsTest, MarkBesideAFieldWhoseTextGoesOn) {
   EXPECT_EQ(Text(25).substr(74), "abcdef");
 }
 
+// The field is drawn where it changes only: after each edit its cells must be what a whole
+// drawing of the text gives.
+TEST_F(FieldsTest, CellsFollowEveryEdit) {
+  struct TestCase {
+    std::string keys;
+    std::string shown;  // the field's six cells, 0xFA the fill character
+  };
+  const TestCase cases[] = {
+      {"ab", "xyzab\xFA"},
+      {"q" + key::kBackspace, "xyz\xFA\xFA\xFA"},
+      {key::kBackspace + key::kBackspace, "x\xFA\xFA\xFA\xFA\xFA"},
+      {key::kHome + key::kDel, "yz\xFA\xFA\xFA\xFA"},
+      {key::kHome + key::kIns + "ab", "abxyz\xFA"},
+      {key::kAltD + "q", "q\xFA\xFA\xFA\xFA\xFA"},
+      {"x" + key::kBackspace + "x" + key::kBackspace, "xyz\xFA\xFA\xFA"},
+      {"abcdefg", "xyzabg"},  // the last cell overwritten
+  };
+  for (const TestCase& c : cases) {
+    Restart(true);
+    std::string seen;
+    Keys(c.keys);
+    WhenIdle([&] {
+      if (!seen.empty()) return;
+      seen = Text(12).substr(9, 6);
+      Keys(key::kEnter);
+    });
+    std::string text = "xyz";
+    int escaped;
+    ReadLine(10, 12, 6, 14, 1, text, escaped);
+    EXPECT_EQ(seen, c.shown) << c.keys;
+    WhenIdle(nullptr);
+  }
+}
+
 TEST_F(FieldsTest, CursorOnTheLastCellOfAFullField) {
   Keys(key::kEnd);
   int cursor_col = 0;
