@@ -134,7 +134,7 @@ done
 # message and a non-zero status, each file unchanged.
 cp "$UP/UPPER.ZIP" "$UP/REALLY.ARJ"
 perl "$ARCHIVE_WRITER" pak "$UP/OWN.PAK" --method 11 "$src/none/README.TXT"
-for c in "REALLY.ARJ:ARJ:should be of type ARJ but is Zip" "UPPER.ZOO:ZOO:no tool here can add to a ZOO" \
+for c in "REALLY.ARJ:ARJ:should be of type ARJ but is ZIP" "UPPER.ZOO:ZOO:no tool here can add to a ZOO" \
   "OWN.PAK:PAK:PAK's own compression methods"; do
   IFS=: read -r file type message <<<"$c"
   sum="$(md5sum <"$UP/$file")"
