@@ -113,6 +113,75 @@ expect_eq "no description written outside the work folder" "$before" "$after"
 expect_eq "nothing run from the archive's name" "" "$(find "$E2E_ROOT" -name PWNED)"
 case "$got" in "" | "File_ID.DIZ=evil;") ;; *) fail "evil archive extracted [$got]" ;; esac
 
+# Every method of each format's own tool, with a description unar misreads in several of them:
+# the bytes arrive whole.
+mkdir -p "$src/methods" "$UP/methods"
+description_text 12 >"$src/methods/FILE_ID.DIZ"
+printf 'payload\n' >"$src/methods/README.TXT"
+for archive in $(make_method_archives "$UP/methods" "$src/methods"); do
+  extract "${archive##*.}" "C:\\UP\\METHODS\\$archive" >/dev/null
+  got="$(ls -A "$ZC")"
+  expect_eq "$archive (${ARCHIVE_METHODS[${archive//[^0-9]/} - 1]#*:}): extracted" "$(
+    [ "${archive##*.}" = ZIP ] && echo File_ID.DIZ || echo FILE_ID.DIZ)" "$got"
+  cmp -s "$ZC"/*ID.DIZ "$src/methods/FILE_ID.DIZ" || fail "$archive: the bytes differ"
+done
+
+# The root's description wins over one in a folder, whatever the archive's order.
+mkdir -p "$src/both/DOCS"
+printf 'Root text\r\n' >"$src/both/FILE_ID.DIZ"
+printf 'Folder text\r\n' >"$src/both/DOCS/FILE_ID.DIZ"
+for fmt in ZIP ARJ LZH; do
+  make_archive "$fmt" "$UP/BOTH.$fmt" "$src/both"
+  got="$(extract "$fmt" "C:\\UP\\BOTH.$fmt")"
+  case "$got" in *"ID.DIZ=Root text;") ;; *) fail "BOTH.$fmt: got [$got]" ;; esac
+done
+
+# A description longer than 64 KB is cut there, and only what is kept is ever written.
+mkdir -p "$src/long"
+for i in $(seq 1 3000); do printf 'Line %05d of a description that goes on\r\n' "$i"; done >"$src/long/FILE_ID.DIZ"
+for fmt in ZIP ARJ ARC LZH ZOO; do
+  make_archive "$fmt" "$UP/LONG.$fmt" "$src/long"
+  extract "$fmt" "C:\\UP\\LONG.$fmt" >/dev/null
+  expect_eq "LONG.$fmt: cut at 64 KB" "$(head -c 65536 "$src/long/FILE_ID.DIZ" | md5sum)" \
+    "$(cat "$ZC"/*ID.DIZ | md5sum)"
+done
+
+# The command line: a folder part or a pattern in a name, no name, a folder for an archive.
+for c in "PKUNZIP.EXE C:\\UP\\UPPER.ZIP ..:2" "PKUNZIP.EXE C:\\UP\\UPPER.ZIP ..\\FILE_ID.DIZ:2" \
+  "ARJ.EXE e C:\\UP\\UPPER.ARJ *.DIZ:2" "ARJ.EXE x C:\\UP\\UPPER.ARJ FILE_ID.DIZ:2" \
+  "PAK.EXE e C:\\UP:2" "LHARC.EXE e C:\\UP FILE_ID.DIZ:3" "ZOO.EXE e C:\\UP\\GONE.ZOO FILE_ID.DIZ:3"; do
+  rm -rf "$ZC" && mkdir "$ZC"
+  read -ra words <<<"${c%:*}"
+  before="$(find "$E2E_ROOT" | sort)"
+  run_in "$ZC" "${words[@]}" >/dev/null 2>&1
+  expect_eq "${c%:*}: status" "${c##*:}" "$?"
+  expect_eq "${c%:*}: nothing written" "$before" "$(find "$E2E_ROOT" | sort)"
+done
+
+# --type: the format of the archive at a host path, for ID.BAT.
+printf 'not an archive\r\n' >"$UP/TEXT.ZIP"
+perl "$ARCHIVE_WRITER" pak "$UP/CRUSHED.PAK" --method 10 "$src/none/README.TXT"
+for c in UPPER.ZIP:ZIP UPPER.ARJ:ARJ UPPER.ARC:ARC UPPER.PAK:ARC CRUSHED.PAK:PAK UPPER.LZH:LZH \
+  UPPER.ZOO:ZOO REALLY.ARJ:ZIP SETUP.EXE:ZIP TEXT.ZIP:; do
+  [ -e "$UP/${c%:*}" ] || cp "$UP/UPPER.ZIP" "$UP/REALLY.ARJ"
+  [ -e "$UP/${c%:*}" ] || make_sfx "$UP/UPPER.ZIP" "$UP/SETUP.EXE"
+  expect_eq "--type ${c%:*}" "${c#*:}" "$("$DOS/zv-extract" --type "$UP/${c%:*}")"
+done
+"$DOS/zv-extract" --type "$UP/TEXT.ZIP" && fail "--type of a text file: status 0"
+
+# Names from outside reach the terminal escaped: the archive's name and the name asked for.
+odd="$(printf 'C:\\UP\\\033]0;TITLE\007\302\233.ZIP')"
+out="$(run_in "$WORK" PKUNZIP.EXE "$odd" FILE_ID.DIZ 2>&1)"
+expect_eq "odd names escaped" 'PKUNZIP.EXE: cannot read the archive C:\UP\\x1b]0;TITLE\x07\xc2\x9b.ZIP' "$out"
+out="$(run_in "$WORK" PKUNZIP.EXE 'C:\UP\UPPER.ZIP' "$(printf 'A\033]0;T\007\377.DIZ')" 2>&1)"
+expect_eq "odd member name escaped" 'PKUNZIP.EXE: no intact A\x1b]0;T\x07\xff.DIZ in C:\UP\UPPER.ZIP' "$out"
+
+# --help and --version under every name.
+for p in PKUNZIP.EXE ARJ.EXE PAK.EXE LHARC.EXE ZOO.EXE XTRACT.BAT; do
+  expect_eq "$p --version" "$p 1.02" "$(run_in "$WORK" "$p" --version)"
+  run_in "$WORK" "$p" --help | grep -q "^Usage: $p " || fail "$p --help"
+done
+
 # ---- ID.BAT -------------------------------------------------------------------------------
 printf 'Typed line one\r\nTyped line two\r\n\r\n' >"$WORK/FILE_ID.DIZ"
 typed="$(cat "$WORK/FILE_ID.DIZ")"
@@ -155,6 +224,12 @@ rm -rf "$ZC" && mkdir "$ZC"
 run_in "$WORK" XTRACT.BAT 'C:\UP\SETUP.EXE' 'C:\BBS\ZORVCOMP' >/dev/null
 expect_eq "XTRACT.BAT" "Self-extractor text" "$(tr -d '\r' <"$ZC/DESC.SDI")"
 expect_eq "XTRACT.BAT" "$typed" "$(cat "$ZC/FILE_ID.DIZ")"
+# An archive whose path holds a blank is one argument all the way through.
+mkdir -p "$UP/My Setups"
+cp "$UP/SETUP.EXE" "$UP/My Setups/Two Words.EXE"
+rm -rf "$ZC" && mkdir "$ZC"
+run_in "$WORK" XTRACT.BAT 'C:\UP\MY SETUPS\TWO WORDS.EXE' 'C:\BBS\ZORVCOMP' >/dev/null
+expect_eq "XTRACT.BAT, a blank in the path" "Self-extractor text" "$(tr -d '\r' <"$ZC/DESC.SDI")"
 
 # An archive named with blanks and shell characters is one file to ID.BAT too.
 cp "$UP/NONE.ZIP" "$evil"

@@ -17,9 +17,10 @@ package="$(ls "$DEB"/*.deb)"
 dpkg-deb -x "$package" "$DEB/root"
 fields="$(dpkg-deb -f "$package" Depends Recommends)"
 case "$fields" in *libncursesw6*) ;; *) fail "Depends without ncurses: $fields" ;; esac
-expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, jlha-utils, lrzsz" "$(grep Recommends <<<"$fields")"
+case "$fields" in *libarchive13*) ;; *) fail "Depends without libarchive: $fields" ;; esac
+expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, nomarch, jlha-utils, lrzsz" "$(grep Recommends <<<"$fields")"
 
-dos_programs="ARJ.EXE FHSLINK.EXE HSCONFIG.EXE HSLINK.EXE ID.BAT LHARC.EXE PAK.EXE PKUNZIP.EXE XTRACT.BAT ZOO.EXE ZORPIK.EXE zorpath"
+dos_programs="ARJ.EXE FHSLINK.EXE HSCONFIG.EXE HSLINK.EXE ID.BAT LHARC.EXE PAK.EXE PKUNZIP.EXE XTRACT.BAT ZOO.EXE ZORPIK.EXE zorpath zv-extract"
 for root in "$PREFIX" "$DEB/root/usr"; do
   for f in bin/zorvan bin/zorpik bin/zorpath share/man/man1/zorvan.1 share/man/man1/zorpik.1 \
     share/man/man1/zorpath.1; do

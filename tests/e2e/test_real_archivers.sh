@@ -88,6 +88,17 @@ expect_eq "REALLY.ARJ unchanged" "$really_sum" "$(md5sum <"$UP/REALLY.ARJ")"
 expect_eq "FILE_ID.DIZ erased after ID.BAT" "" "$(find "$WORK" -maxdepth 1 -iname file_id.diz)"
 expect_eq "the stand-ins were never used" 0 "$(e2e_calls hslink)"
 
+# Every method of each format's own tool, with a description unar misreads in several: each
+# archive shows that it contains its description.
+mkdir -p "$src/methods" "$UP/methods"
+description_text 12 >"$src/methods/FILE_ID.DIZ"
+printf 'payload\n' >"$src/methods/README.TXT"
+mapfile -t methods < <(make_method_archives "$UP/methods" "$src/methods")
+printf 'C:\\UP\\METHODS\\%s\r\n' "${methods[@]}" >"$WORK/Send.lst"
+e2e_keys f
+for archive in "${methods[@]}"; do contains "C:\\UP\\METHODS\\$archive" FILE_ID.DIZ. ""; done
+e2e_wait_text "[H] Configure Zorvan"
+
 # S: the same for DESC.SDI, one typed line.
 printf '%s\r\n' 'C:\UP\UPPER.ZIP' 'C:\UP\NONE.ARC' >"$WORK/Send.lst"
 printf 'Described once\r\n' >"$src/upper/DESC.SDI" && (cd "$src/upper" && zip -q "$UP/UPPER.ZIP" DESC.SDI)

@@ -1,0 +1,27 @@
+// Running a host program (arj, nomarch, unar) directly, the way the extractors under DOS names
+// use them: never asking (standard input is the null device), inside a given folder, with a
+// cap on the size of any file it writes and a deadline after which it is killed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct HostTool {
+  std::vector<std::string> argv;  // argv[0] is looked for on the host PATH
+  std::string folder;             // the host folder it runs in
+  uint64_t max_file_size = 0;     // 0: no cap; a larger write ends the program (SIGXFSZ)
+  std::chrono::steady_clock::time_point deadline;
+};
+
+struct HostToolResult {
+  int status = -1;     // the exit status; -1 when it could not start, was killed or timed out
+  std::string output;  // standard output and error together, the first megabyte
+};
+
+HostToolResult RunHostTool(const HostTool& tool);
+
+}  // namespace dos
