@@ -288,7 +288,9 @@ std::vector<std::string> FindPrograms(const std::vector<std::string>& names);
 // tree, "../lib/zorvan/dos" from an installed one; empty when neither exists.
 std::string DosProgramsFolder();
 // Appends that folder to the host PATH (once), so the program search and every child find
-// these programs after the user's own.
+// these programs after the user's own. Called after StartUp: when no drive holds the folder,
+// it is mapped on the last free letter (Z:, else Y:, ...), here and in the ZORVAN_DRIVES the
+// children get.
 void AddDosProgramsToPath();
 
 // "--help" or "--version" as the only argument: prints the usage or the version on standard

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_internal.h"
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "1.02"
@@ -32,6 +33,24 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : exe.substr(0, slash);
 }
 
+// Maps `folder` on the last free drive letter, for this program and, through ZORVAN_DRIVES, for
+// its children (zorpath and the programs under DOS names resolve their paths by that map).
+void MapOnFreeDrive(const std::string& folder) {
+  // The map's syntax cannot hold a folder with a ';'.
+  if (folder.find(';') != std::string::npos) return;
+  for (char letter = 'Z'; letter >= 'A'; --letter) {
+    internal::Drive& drive = internal::DriveOf(letter);
+    if (drive.mapped) continue;
+    drive = internal::Drive{};
+    drive.mapped = true;
+    drive.root = folder;
+    const char* map = getenv("ZORVAN_DRIVES");
+    const std::string old = map && *map ? map : "C=/";
+    setenv("ZORVAN_DRIVES", (old + ";" + letter + "=" + folder).c_str(), 1);
+    return;
+  }
+}
+
 }  // namespace
 
 std::string DosProgramsFolder() {
@@ -48,6 +67,7 @@ std::string DosProgramsFolder() {
 void AddDosProgramsToPath() {
   const std::string folder = DosProgramsFolder();
   if (folder.empty()) return;
+  if (HostToDos(folder).empty()) MapOnFreeDrive(folder);
   const char* old = getenv("PATH");
   const std::string path = old ? old : "";
   if ((":" + path + ":").find(":" + folder + ":") != std::string::npos) return;

@@ -14,9 +14,9 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   dos::HandleInfoOption(argc, argv, kUsage);
+  StartProgram(argc, argv);
   // The programs under DOS names are found after the user's own, by the shell and its children.
   dos::AddDosProgramsToPath();
-  StartProgram(argc, argv);
   const int code = ShellMain();
   EndScreen();
   return code;

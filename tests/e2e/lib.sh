@@ -10,6 +10,7 @@
 #   log/      what the stand-ins recorded: <name>.args (arguments of the last call, one a
 #             line), <name>.calls (one line per call), <name>.cwd; bells (one line per bell)
 #   exit      "EXIT:<code>" once the program has ended
+#   alone/    a copy of zorvan with no shipped DOS-named programs beside it (see e2e_start)
 
 set -u
 
@@ -111,10 +112,28 @@ e2e_calls() { if [ -e "$LOG/$1.calls" ]; then wc -l <"$LOG/$1.calls"; else echo 
 # 80 x 25 tmux pane (TERM=tmux-256color, LANG=C.UTF-8, PATH=C:\BIN first). When it ends its
 # exit code goes to $E2E_ROOT/exit and a plain shell takes over the terminal. $E2E_CWD, when
 # set, is the host folder to start in instead of C:\BBS.
+# Under the harness's drive map (C: alone) zorvan would map its shipped programs on a free
+# drive, and they would answer in place of the stand-ins: $ZORVAN (as the program or an
+# argument) is then a copy with none beside it. A test that sets ZORVAN_DRIVES itself gets
+# the built zorvan and, where its map or the free drive holds them, the shipped programs.
 e2e_start() {
-  local envs=()
-  while [ $# -gt 0 ] && [ "$1" != "--" ]; do envs+=("$1"); shift; done
+  local envs=() own_map=""
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    case "$1" in ZORVAN_DRIVES=*) own_map=1 ;; esac
+    envs+=("$1")
+    shift
+  done
   [ "${1:-}" = "--" ] && shift
+  if [ -z "$own_map" ]; then
+    if [ ! -x "$E2E_ROOT/alone/zorvan" ]; then
+      mkdir -p "$E2E_ROOT/alone" && cp "$ZORVAN" "$E2E_ROOT/alone/zorvan" || fail "cannot copy zorvan"
+    fi
+    local args=() a
+    for a in "$@"; do
+      if [ "$a" = "$ZORVAN" ]; then args+=("$E2E_ROOT/alone/zorvan"); else args+=("$a"); fi
+    done
+    set -- "${args[@]}"
+  fi
   rm -f "$E2E_ROOT/exit"
   {
     echo '#!/bin/bash'

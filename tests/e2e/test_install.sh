@@ -51,3 +51,19 @@ for root in "$PREFIX" "$DEB/root/usr"; do
   e2e_keys Escape
   expect_eq "exit code from $root" 0 "$(e2e_wait_exit)"
 done
+
+# A drive map that holds only the BBS folder, not the installed tree: the tree's programs are
+# found on the last free drive, and the children (HSCONFIG.EXE resolves its paths through
+# zorpath) see that drive too.
+e2e_config N Q.EXE 1 'C:\'
+e2e_start "ZORVAN_DRIVES=C=$WORK" "PATH=/usr/bin:/bin" -- "$PREFIX/bin/zorvan"
+e2e_wait_text "[H] Configure Zorvan"
+e2e_keys c
+e2e_wait_text "Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG"
+e2e_keys Enter Enter Enter n
+e2e_wait_text "Save these settings?"
+e2e_keys y
+e2e_wait_text "[H] Configure Zorvan"
+[ -s "$WORK/HSLINK.CFG" ] || fail "HSCONFIG.EXE did not save HSLINK.CFG in the BBS folder"
+e2e_keys Escape
+expect_eq "exit code with the BBS folder as the only drive" 0 "$(e2e_wait_exit)"

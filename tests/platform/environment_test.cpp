@@ -126,6 +126,29 @@ TEST_F(ProgramSearchTest, UsersOwnProgramRunsBeforeTheShippedOne) {
   EXPECT_EQ(access(drives_.Host("BBS\\ran").c_str(), F_OK), 0);
 }
 
+// With a drive map that does not hold the shipped programs' folder, it is mapped on the last
+// free letter, for the program and for its children.
+TEST_F(ProgramSearchTest, ShippedFolderOnNoDriveGetsTheLastFreeLetter) {
+  const std::string shipped = dos::DosProgramsFolder();
+  if (shipped.empty()) GTEST_SKIP() << "no folder of DOS-named programs beside the test";
+  struct TestCase {
+    std::string map;  // after the test's own drives
+    std::string drive;
+  };
+  const TestCase cases[] = {{"", "Z"}, {";Z=/tmp", "Y"}, {";Y=/tmp;Z=/tmp", "X"}};
+  for (const TestCase& c : cases) {
+    const std::string map = drives_.DriveMap() + c.map;
+    std::string error;
+    ASSERT_TRUE(dos::MountDrives(map, drives_.Host("C:BBS"), &error)) << error;
+    ScopedEnv drives("ZORVAN_DRIVES", map);
+    ScopedEnv path("PATH", drives_.Host("C:BIN"));
+    dos::AddDosProgramsToPath();
+    EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;" + c.drive + ":\\") << c.map;
+    EXPECT_EQ(dos::FindProgram("ARJ.EXE"), c.drive + ":\\ARJ.EXE") << c.map;
+    EXPECT_EQ(std::string(getenv("ZORVAN_DRIVES")), map + ";" + c.drive + "=" + shipped) << c.map;
+  }
+}
+
 TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
   struct TestCase {
     std::string name, found;
