@@ -144,7 +144,7 @@ finish() {
   rm -rf -- "$work"
 }
 trap finish EXIT
-trap 'exit 1' HUP INT TERM
+trap 'exit 1' HUP INT TERM XFSZ
 
 # within DIR TOOL ARGS...: the tool run in DIR, never asking, for at most $limit seconds, its
 # temporary files in the work folder and what it says kept in $work/said. Run in the
@@ -160,7 +160,8 @@ within() {
 
 # What went wrong: the tool's own words, then ours; the archive is untouched.
 failed() {
-  [ -s "$work/said" ] && escape <"$work/said"
+  # On a line of its own even when the tool's last line has no line end.
+  [ -s "$work/said" ] && printf '%s\n' "$(escape <"$work/said")"
   say "$1 $2 is unchanged."
   exit 1
 }

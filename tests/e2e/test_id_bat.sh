@@ -80,6 +80,16 @@ out="$(cd "$WORK" && prlimit --fsize=16 env ZORVAN_DRIVES="C=$C" PATH="/usr/bin:
 expect_eq "no room for the copy: unchanged" "$before" "$(state ZIP)"
 case "$out" in *"cannot copy the archive"*) ;; *) fail "no room for the copy: said [$out]" ;; esac
 
+# ID.BAT's own lines meeting the limit (its output a file already past it) end it cleanly too.
+before="$(fresh ZIP)"
+fake zip 'echo "zip: no room"; exit 1'
+head -c 8192 /dev/zero >"$E2E_ROOT/said.out"
+(cd "$WORK" && prlimit --fsize=4096 env ZORVAN_DRIVES="C=$C" PATH="$FAKE:/usr/bin:/bin:$DOS" \
+  /bin/sh "$DOS/ID.BAT" 'C:\UP\NONE.ZIP' FILE_ID.DIZ ZIP </dev/null >>"$E2E_ROOT/said.out" 2>&1) &&
+  fail "output past the limit: status 0"
+expect_eq "output past the limit: unchanged" "$before" "$(state ZIP)"
+no_fakes
+
 # A tool that hangs after cutting the archive is timed out.
 fake zip 'for a; do case "$a" in */NONE.*) : >"$a"; : >"${a%/*}/ziXXXXXX" ;; esac; done; exec sleep 100'
 start=$SECONDS
