@@ -207,6 +207,7 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   int OpenRead(const std::string& path);  // Reset
+  int OpenStandardInput();                // reads the process's standard input
   int Create(const std::string& path);    // Rewrite: an existing file is emptied
   // A new file only: 5 when anything of that name is there, a link too.
   int CreateNew(const std::string& path);

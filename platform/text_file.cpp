@@ -66,6 +66,13 @@ int TextFile::OpenRead(const std::string& path) {
   return error_;
 }
 
+int TextFile::OpenStandardInput() {
+  Reset(/*writing=*/false);
+  fd_ = dup(STDIN_FILENO);
+  error_ = fd_ < 0 ? kAccessDenied : kOk;
+  return error_;
+}
+
 int TextFile::Create(const std::string& path) {
   Reset(/*writing=*/true);
   error_ = OpenHost(path, O_WRONLY | O_CREAT | O_TRUNC, &fd_);

@@ -41,6 +41,15 @@ path_case 'Q:\GAME.ZIP' 'zorpath: Q:\GAME.ZIP: no such drive in the drive map' 1
 out="$(run_in "$WORK" zorpath -- '-rf' 'C:\UP\GAME.ZIP')"
 expect_eq "zorpath after --" "$WORK/-rf"$'\n'"$UP/game.zip" "$out"
 expect_eq "zorpath --version" "zorpath 1.02" "$("$ZORPATH" --version)"
+out="$(run_in "$WORK" zorpath "" 2>/dev/null)"
+expect_eq "zorpath \"\": status" 1 $?
+expect_eq "zorpath \"\": output" "" "$out"
+out="$(cd "$WORK" && printf 'C:\\UP\\GAME.ZIP\r\r\n..\\UP\rNEW.TXT\x1aC:\\UP\n' |
+  ZORVAN_DRIVES="C=$C" "$ZORPATH" --stdin -- 'C:\UP\SUB DIR')"
+expect_eq "zorpath --stdin" "$UP/Sub Dir"$'\n'"$UP/game.zip"$'\n'"$UP"$'\n'"$WORK/NEW.TXT" "$out"
+out="$(run_in "$WORK" zorpath --files 'C:\UP\*.ZIP' 'C:\UP\SUB DIR' 'C:\UP\GAME.ZIP' '' 'C:\UP\*.Q' |
+  tr '\0' '|')"
+expect_eq "zorpath --files" "F$UP/game.zip|F$UP/Sub Dir/Mixed.Arj|M|EC:\UP\*.Q|" "$out"
 
 # ---- archives of every format -------------------------------------------------------------
 src="$E2E_ROOT/src"
@@ -248,7 +257,7 @@ printf 'line = %s\r\nwait = 2\r\npause = no\r\n' "$line" >"$WORK/HSLINK.CFG"
 printf '%s\r\n' 'C:\UP\UPPER.ZIP' >"$WORK/ONE.LST"
 out="$(run_in "$WORK" HSLINK.EXE @ONE.LST 2>&1)"
 expect_eq "HSLINK.EXE with the receiver gone: status" 1 "$?"
-case "$out" in *"0 file(s) sent, 1 failed, 0 missing"*) ;; *) fail "HSLINK.EXE said [$out]" ;; esac
+case "$out" in *"0 sent, 0 skipped by the receiver, 1 failed, 0 missing"*) ;; *) fail "HSLINK.EXE said [$out]" ;; esac
 printf '%s\r\n' 'C:\UP\GONE.ZIP' >"$WORK/GONE.LST"
 out="$(run_in "$WORK" HSLINK.EXE @GONE.LST 2>&1)"
 expect_eq "HSLINK.EXE with nothing to send: status" 2 "$?"
