@@ -1,5 +1,5 @@
 // The full-screen form of HSCONFIG.EXE: the line, its speed, the wait for the receiver and
-// the pause after the transfer, then the question whether to save them.
+// the pause after the transfer, resuming a file cut off, then the question whether to save them.
 #include "hsconfig/hsconfig_form.h"
 
 #include <cstdint>
@@ -73,6 +73,7 @@ int RunHsconfigForm() {
   ReadNumber(kLabelColumn, 14, 5, "Seconds to wait for the receiver ====> ", 0, wait, 1, 3600);
   settings.wait = wait;
   ReadYesNo(kLabelColumn, 16, "Wait for a key after the transfer? ", 0, settings.pause);
+  ReadYesNo(kLabelColumn, 18, "Go on with a file the receiver holds in part? ", 0, settings.resume);
 
   bool save = true;
   ReadYesNo(kLabelColumn, 20, "Save these settings? ", 0, save);

@@ -33,13 +33,31 @@ bool ParseWait(const std::string& value, int* wait) {
   return true;
 }
 
+// "yes", "on", "true" and "no", "off", "false", in any letter case; false for anything else.
+bool ParseSwitch(const std::string& value, bool* on) {
+  const std::string word = Lower(value);
+  if (word == "yes" || word == "on" || word == "true") {
+    *on = true;
+  } else if (word == "no" || word == "off" || word == "false") {
+    *on = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const char* YesNo(bool on) {
+  return on ? "yes" : "no";
+}
+
 int WriteSettings(dos::TextFile& file, const HslinkSettings& s) {
   const std::string lines[] = {
       "# HSLINK.EXE settings, written by HSCONFIG.EXE",
       "line = " + s.line,
       "speed = " + s.speed,
       "wait = " + std::to_string(s.wait),
-      std::string("pause = ") + (s.pause ? "yes" : "no"),
+      std::string("pause = ") + YesNo(s.pause),
+      std::string("resume = ") + YesNo(s.resume),
   };
   for (const std::string& line : lines)
     if (int err = file.WriteLine(line)) return err;
@@ -75,13 +93,20 @@ HslinkSettings LoadHslinkSettings() {
     } else if (key == "wait") {
       ParseWait(value, &s.wait);
     } else if (key == "pause") {
-      s.pause = Lower(value) != "no";
+      ParseSwitch(value, &s.pause);
+    } else if (key == "resume") {
+      ParseSwitch(value, &s.resume);
     } else if (!(first && raw.rfind("# HSLINK.EXE settings", 0) == 0)) {
       s.other_lines.push_back(raw);
     }
     first = false;
   }
   return s;
+}
+
+std::string PrintedSettings(const HslinkSettings& s) {
+  return "line=" + s.line + "\nspeed=" + s.speed + "\nwait=" + std::to_string(s.wait) +
+         "\npause=" + YesNo(s.pause) + "\nresume=" + YesNo(s.resume) + "\n";
 }
 
 int SaveHslinkSettings(const HslinkSettings& settings) {

@@ -44,7 +44,7 @@ for root in "$PREFIX" "$DEB/root/usr"; do
   e2e_wait_text "[H] Configure Zorvan"
   e2e_keys c
   e2e_wait_text "Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG"
-  e2e_keys Enter Enter Enter n
+  e2e_keys Enter Enter Enter n n
   e2e_wait_text "Save these settings?"
   e2e_keys n
   e2e_wait_text "[H] Configure Zorvan"
