@@ -60,7 +60,7 @@ e2e_start "ZORVAN_DRIVES=C=$WORK" "PATH=/usr/bin:/bin" -- "$PREFIX/bin/zorvan"
 e2e_wait_text "[H] Configure Zorvan"
 e2e_keys c
 e2e_wait_text "Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG"
-e2e_keys Enter Enter Enter n
+e2e_keys Enter Enter Enter n n
 e2e_wait_text "Save these settings?"
 e2e_keys y
 e2e_wait_text "[H] Configure Zorvan"
