@@ -283,6 +283,9 @@ std::string FindProgram(const std::string& name);
 // FindProgram for each of `names` in one search: the folders the names share are resolved and
 // read once.
 std::vector<std::string> FindPrograms(const std::vector<std::string>& names);
+// Whether FindProgram finds each of `names`. A name spelled exactly so in a folder of its
+// search is known found without reading any folder whole; the others are searched for.
+std::vector<bool> ProgramsFound(const std::vector<std::string>& names);
 
 // The host folder of the programs that stand under DOS names for the outside programs
 // (HSLINK.EXE, PKUNZIP.EXE, ID.BAT, ...): "dos" beside the running program in the build

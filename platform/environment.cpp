@@ -127,18 +127,31 @@ void ReadDir(Search* search, SearchDir* dir) {
   dir->listed = FindAsciiNames(dir->where.host, st, search->listed_names, &dir->entries);
 }
 
-// Looks for the name `candidate` of a program in the search folder `dir` in the given form.
-// Gives the DOS path as found, upper-cased, or "". The folder is resolved once, on its first
-// look, and read once for all the names of the search.
-std::string FindIn(Search* search, SearchDir* dir, const std::string& candidate, Form form) {
-  if (candidate.empty() || dir->prefix.size() + candidate.size() > kMaxPath ||
-      candidate.find('\0') != std::string::npos)
-    return "";
+// Whether the search folder `dir` is there; it is resolved once, on its first look.
+bool FolderThere(Search* search, SearchDir* dir) {
   if (!dir->resolved) {
     dir->resolved = true;
     dir->found = ResolveFolder(dir->prefix, &search->done, &dir->where);
   }
-  if (!dir->found) return "";
+  return dir->found;
+}
+
+// Whether the host file `host` counts as a program in the given form: a regular file, and
+// for the extensionless form an executable one.
+bool ProgramFile(const std::string& host, Form form) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return form == Form::kExact || access(host.c_str(), X_OK) == 0;
+}
+
+// Looks for the name `candidate` of a program in the search folder `dir` in the given form.
+// Gives the DOS path as found, upper-cased, or "". The folder is read once for all the names
+// of the search.
+std::string FindIn(Search* search, SearchDir* dir, const std::string& candidate, Form form) {
+  if (candidate.empty() || dir->prefix.size() + candidate.size() > kMaxPath ||
+      candidate.find('\0') != std::string::npos)
+    return "";
+  if (!FolderThere(search, dir)) return "";
   if (Listable(candidate) && !dir->read) ReadDir(search, dir);
   std::string name, host;
   if (Listable(candidate) && dir->listed) {
@@ -152,13 +165,20 @@ std::string FindIn(Search* search, SearchDir* dir, const std::string& candidate,
     name = where.parts.back();
     host = where.host;
   }
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
-  if (form == Form::kExtensionless && access(host.c_str(), X_OK) != 0) return "";
+  if (!ProgramFile(host, form)) return "";
   // The host name in its DOS form, then upper-cased, so the path resolves to it again.
   std::string found = UpCase(dir->prefix + DosName(name));
   // A longer path could not be handed on whole; it counts as not found here.
   return found.size() <= kMaxProgramPath ? found : "";
+}
+
+// Whether `candidate`, spelled exactly so, is a program in the search folder `dir`, seen
+// without reading the folder: the exact spelling wins in a folder, so FindIn finds it too.
+bool ExactlyIn(Search* search, SearchDir* dir, const std::string& candidate, Form form) {
+  if (!Listable(candidate) || dir->prefix.size() + candidate.size() > kMaxPath ||
+      UpCase(dir->prefix + candidate).size() > kMaxProgramPath || !FolderThere(search, dir))
+    return false;
+  return ProgramFile(JoinHost(dir->where.host, {candidate}), form);
 }
 
 // Adds the folder text `dir` to the search (once) and gives its index.
@@ -211,6 +231,19 @@ std::string RelativeDosFolder(std::string_view folder) {
   return dos;
 }
 
+// The folders searched for `name`, by index into search->dirs (`path_dirs` keeps the PATH's
+// for the next name), and the program's name without its folder in `program`.
+std::vector<size_t> SearchOrder(Search* search, const std::string& name,
+                                std::optional<std::vector<size_t>>* path_dirs,
+                                std::string* program) {
+  const size_t cut = name.find_last_of("\\/:");
+  *program = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return {};
+  if (cut != std::string::npos) return {AddDir(search, name.substr(0, cut + 1))};
+  if (!*path_dirs) *path_dirs = PathDirs(search);
+  return **path_dirs;
+}
+
 }  // namespace
 
 void SetParams(const std::vector<std::string>& list) {
@@ -261,22 +294,13 @@ std::string FindProgram(const std::string& name) {
 
 std::vector<std::string> FindPrograms(const std::vector<std::string>& names) {
   Search search;
-  std::vector<std::string> programs;
+  std::vector<std::string> programs(names.size());
   std::vector<std::vector<size_t>> order;  // each name's folders, by index into search.dirs
   std::optional<std::vector<size_t>> path_dirs;
-  for (const std::string& name : names) {
-    const size_t cut = name.find_last_of("\\/:");
-    programs.push_back(cut == std::string::npos ? name : name.substr(cut + 1));
-    if (name.empty() || name.find_first_of("*?") != std::string::npos) {
-      order.emplace_back();
-    } else if (cut != std::string::npos) {
-      order.push_back({AddDir(&search, name.substr(0, cut + 1))});
-    } else {
-      if (!path_dirs) path_dirs = PathDirs(&search);
-      order.push_back(*path_dirs);
-    }
+  for (size_t k = 0; k < names.size(); ++k) {
+    order.push_back(SearchOrder(&search, names[k], &path_dirs, &programs[k]));
     for (Form form : {Form::kExact, Form::kExtensionless}) {
-      const std::string candidate = Candidate(programs.back(), form);
+      const std::string candidate = Candidate(programs[k], form);
       if (!order.back().empty() && Listable(candidate) &&
           std::find(search.listed_names.begin(), search.listed_names.end(), candidate) ==
               search.listed_names.end())
@@ -293,6 +317,31 @@ std::vector<std::string> FindPrograms(const std::vector<std::string>& names) {
         found[k] = FindIn(&search, &search.dirs[order[k][i]], candidate, form);
       if (!found[k].empty()) break;
     }
+  }
+  return found;
+}
+
+std::vector<bool> ProgramsFound(const std::vector<std::string>& names) {
+  Search search;
+  std::optional<std::vector<size_t>> path_dirs;
+  std::vector<bool> found(names.size(), false);
+  std::vector<std::string> unsure;
+  for (size_t k = 0; k < names.size(); ++k) {
+    std::string program;
+    const std::vector<size_t> order = SearchOrder(&search, names[k], &path_dirs, &program);
+    // Whether a name is found does not depend on the folder that holds it, so the folders are
+    // tried from the last, where the shipped programs are.
+    for (Form form : {Form::kExact, Form::kExtensionless}) {
+      const std::string candidate = Candidate(program, form);
+      for (size_t i = order.size(); i-- > 0 && !found[k];)
+        found[k] = ExactlyIn(&search, &search.dirs[order[i]], candidate, form);
+    }
+    if (!found[k]) unsure.push_back(names[k]);
+  }
+  if (unsure.empty()) return found;
+  const std::vector<std::string> searched = FindPrograms(unsure);
+  for (size_t k = 0, u = 0; k < names.size(); ++k) {
+    if (!found[k]) found[k] = !searched[u++].empty();
   }
   return found;
 }

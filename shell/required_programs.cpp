@@ -47,9 +47,8 @@ void CheckRequiredPrograms() {
   size_t next = 0;
   while (next < required.size()) {
     const std::vector<std::string> rest(required.begin() + long(next), required.end());
-    const std::vector<std::string> found = dos::FindPrograms(rest);
-    const size_t missing =
-        size_t(std::find(found.begin(), found.end(), std::string()) - found.begin());
+    const std::vector<bool> found = dos::ProgramsFound(rest);
+    const size_t missing = size_t(std::find(found.begin(), found.end(), false) - found.begin());
     if (missing == found.size()) return;
     ReportMissing(rest[missing]);
     next += missing + 1;

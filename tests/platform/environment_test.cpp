@@ -22,6 +22,7 @@ class ProgramSearchTest : public ::testing::Test {
     drives_.MakeFile("BIN\\zorpik", "#!/bin/sh\n", 0755);
     drives_.MakeFile("BIN\\id", "#!/bin/sh\n", 0755);
     drives_.MakeFile("BIN\\hsconfig", "not executable", 0644);
+    drives_.MakeFile("BIN\\NOTES", "not executable either", 0644);
     drives_.MakeFile("BIN\\Q.EXE", "an editor", 0644);
     drives_.MakeFile("D:TOOLS\\HSLINK.EXE", "", 0644);
     drives_.MakeFile("D:TOOLS\\zorpik", "#!/bin/sh\n", 0755);
@@ -157,6 +158,7 @@ TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
       {"zorpik.com", "C:\\BIN\\ZORPIK"},
       {"HSLINK.EXE", "D:\\TOOLS\\HSLINK.EXE"},
       {"HSCONFIG.EXE", ""},  // not executable
+      {"NOTES.EXE", ""},     // spelled so, but not executable
       {"ID.BAT", "D:\\TOOLS\\ID.BAT"},
       {"q.exe", "C:\\BIN\\Q.EXE"},
       {"ARJ.EXE", ""},
@@ -176,6 +178,10 @@ TEST_F(ProgramSearchTest, FindsProgramsByTheHostRule) {
     found.push_back(c.found);
   }
   EXPECT_EQ(dos::FindPrograms(names), found);
+  // Whether each is found, seen without reading a folder where the exact spelling is there.
+  std::vector<bool> there;
+  for (const std::string& f : found) there.push_back(!f.empty());
+  EXPECT_EQ(dos::ProgramsFound(names), there);
 }
 
 TEST_F(ProgramSearchTest, InAFolderTheExactSpellingThenTheFirstInByteOrder) {
@@ -187,6 +193,8 @@ TEST_F(ProgramSearchTest, InAFolderTheExactSpellingThenTheFirstInByteOrder) {
   drives_.MakeFile("BIN\\zip", "not executable", 0644);
   EXPECT_EQ(dos::FindPrograms({"HSLINK.EXE", "ARJ.EXE", "ZIP.EXE"}),
             (std::vector<std::string>{"D:\\TOOLS\\HSLINK.EXE", "", "C:\\BIN\\ZIP"}));
+  EXPECT_EQ(dos::ProgramsFound({"HSLINK.EXE", "ARJ.EXE", "ZIP.EXE"}),
+            (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(ProgramSearchTest, BatchNameNeverFindsAnExecutableWithoutExtension) {
@@ -243,6 +251,10 @@ TEST_F(ProgramSearchTest, ResultLongerThan79CountsAsNotFound) {
     EXPECT_EQ(found, c.found) << c.folder;
     EXPECT_LE(found.size(), 79u);
   }
+  // Only there, too long: not found, even spelled exactly so.
+  ScopedEnv path("PATH", drives_.Host("C:BIN\\" + std::string(70, 'd')));
+  EXPECT_EQ(dos::FindProgram("HSLINK.EXE"), "");
+  EXPECT_EQ(dos::ProgramsFound({"HSLINK.EXE"}), std::vector<bool>{false});
 }
 
 TEST(Params, CountAndStrings) {
