@@ -15,8 +15,8 @@
 #
 # This is meant to be copied and adapted: put your copy in the folder you start zorvan in, or
 # in a folder on your PATH (either comes before this one). It uses zorpath for the DOS paths,
-# lsar (Debian package unar) to see what an archive really is, and zip, arj, arc or jlha
-# (jlha-utils) to add the file.
+# zv-extract (shipped beside it) to see what an archive really is, lsar (Debian package unar)
+# for its member names, and zip, arj, arc or jlha (jlha-utils) to add the file.
 PATH="$PATH:$(dirname "$0")"
 limit="${ZV_ARCHIVER_TIMEOUT:-60}"
 
@@ -75,27 +75,16 @@ type=$(printf '%s' "$3" | tr a-z A-Z)
 dir=$(dirname -- "$file")
 name=$(basename -- "$file")
 
-# The archive's format: ZIP, ARJ, ARC, LZH, ZOO, else the name lsar gives it; empty when it is
-# no archive lsar knows.
-archive_type() {
-  found=$(lsar -- "$1" </dev/null 2>/dev/null | head -n 1)
-  case "$found" in
-    "$1: "*) found=${found#"$1: "} ;;
-    *) found="" ;;
-  esac
-  case "$found" in
-    Zip) echo ZIP ;;
-    Zoo) echo ZOO ;;
-    *) printf '%s\n' "$found" ;;
-  esac
-}
+# The archive's format as the extractors read it: ZIP, ARJ, ARC, PAK (ARC with PAK's own
+# methods), LZH, ZOO, ...; empty when it is no archive they know.
+archive_type() { zv-extract --type "$1" </dev/null 2>/dev/null; }
+format=$(archive_type "$archive")
 
 # Refuse a file that is not of the archive's type: some tools quietly put a new archive in
 # the place of a file they do not recognise.
 expect() {
-  format=$(archive_type "$archive")
   if [ "$format" != "$1" ]; then
-    say "$2 should be of type $1 but is ${format:-no archive lsar knows}; nothing changed."
+    say "$2 should be of type $1 but is ${format:-no archive known here}; nothing changed."
     exit 3
   fi
 }
@@ -110,13 +99,12 @@ case "$type" in
     ;;
   ARJ) expect ARJ "$1" ;;
   ARC | PAK)
-    expect ARC "$1"
-    # Methods above 9 are PAK's own (crushed, distilled): arc cannot copy them.
-    if lsar -L -- "$archive" </dev/null 2>/dev/null |
-      awk '$1 == "ARCMethod:" && $2 + 0 > 9 { found = 1 } END { exit !found }'; then
+    # PAK's own methods (crushed, distilled): arc cannot copy them.
+    if [ "$format" = PAK ]; then
       say "$1 holds PAK's own compression methods, which no tool here can write; nothing changed."
       exit 3
     fi
+    expect ARC "$1"
     ;;
   LZH) expect LZH "$1" ;;
   ZOO)
