@@ -136,9 +136,12 @@ TEST_F(ProgramSearchTest, ShippedFolderOnNoDriveGetsTheLastFreeLetter) {
     std::string map;  // after the test's own drives
     std::string drive;
   };
-  const TestCase cases[] = {{"", "Z"}, {";Z=/tmp", "Y"}, {";Y=/tmp;Z=/tmp", "X"}};
+  // The letters taken map a folder of the test's own, never a parent of the shipped folder.
+  const TestCase cases[] = {{"", "Z"}, {";Z=@", "Y"}, {";Y=@;Z=@", "X"}};
   for (const TestCase& c : cases) {
-    const std::string map = drives_.DriveMap() + c.map;
+    std::string map = drives_.DriveMap() + c.map;
+    for (size_t at; (at = map.find('@')) != std::string::npos;)
+      map.replace(at, 1, drives_.Host("D:\\"));
     std::string error;
     ASSERT_TRUE(dos::MountDrives(map, drives_.Host("C:BBS"), &error)) << error;
     ScopedEnv drives("ZORVAN_DRIVES", map);
