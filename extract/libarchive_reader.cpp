@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/host_tool.h"
+
 namespace extract {
 
 namespace {
@@ -68,7 +70,9 @@ bool LibarchiveReader::Unpack(const Member& member, std::string* bytes) {
   for (;;) {
     const la_ssize_t got = archive_read_data(a.get(), buf, sizeof buf);
     if (got == 0) return true;
-    if (got < 0 || std::chrono::steady_clock::now() > job_.deadline) return false;
+    if (got < 0 || std::chrono::steady_clock::now() > job_.deadline || dos::StopSignal()) {
+      return false;
+    }
     const size_t room = kDescriptionCap - bytes->size();
     bytes->append(buf, std::min(size_t(got), room));
   }

@@ -7,6 +7,7 @@
 // Installed under each name; "zv-extract NAME ARGS..." is the same. "zv-extract --type FILE"
 // prints the format of the archive at the host path FILE.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "extract/escaped_text.h"
 #include "extract/extractor.h"
 #include "platform/dos.h"
+#include "platform/host_tool.h"
 
 namespace {
 
@@ -100,11 +102,20 @@ bool Deliver(const std::string& folder, const std::string& name, const std::stri
   return false;
 }
 
+// A stop signal that came while a tool ran ends the program now that its folder is gone.
+void StopIfSignalled() {
+  if (const int sig = dos::StopSignal()) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
+
 int TypeOf(const std::string& host_path) {
   std::error_code error;
   if (!fs::is_regular_file(host_path, error)) return kUnreadable;
   extract::Extractor archive({fs::absolute(host_path).string(), ".", Deadline()});
   const std::string format = archive.FormatName();
+  StopIfSignalled();
   if (format.empty()) return kUnreadable;
   std::printf("%s\n", format.c_str());
   return kAllWritten;
@@ -179,7 +190,9 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) {
     std::string bytes;
     const std::string shown = extract::EscapedText(name);
-    if (extractor.Find(name, &bytes) && Deliver(target, name, bytes)) {
+    const bool found = extractor.Find(name, &bytes);
+    StopIfSignalled();
+    if (found && Deliver(target, name, bytes)) {
       Say(stdout, program, shown + " extracted from " + extract::EscapedText(archive));
     } else {
       Say(stdout, program, "no intact " + shown + " in " + extract::EscapedText(archive));

@@ -15,7 +15,27 @@ namespace {
 
 constexpr size_t kOutputKept = 1 << 20;
 
+// The running tool's process group: the deadline ends it whole (a script's children too), and
+// a stop signal that reaches this program ends it at once; the program then cleans up and stops.
+volatile sig_atomic_t running_group = 0;
+volatile sig_atomic_t stop_signal = 0;
+
+void PassStopSignal(int sig) {
+  stop_signal = sig;
+  if (running_group > 0) kill(-pid_t(running_group), SIGKILL);
+}
+
+void CatchStopSignals() {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    struct sigaction action {};
+    action.sa_handler = PassStopSignal;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
 [[noreturn]] void StartChild(const HostTool& tool, int out) {
+  setpgid(0, 0);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) signal(sig, SIG_DFL);
   const int null = open("/dev/null", O_RDONLY);
   if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
   if (!tool.folder.empty() && chdir(tool.folder.c_str()) != 0) _exit(127);
@@ -41,12 +61,21 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+int StopSignal() {
+  return stop_signal;
+}
+
 HostToolResult RunHostTool(const HostTool& tool) {
   HostToolResult result;
   int pipe_fds[2];
-  if (tool.argv.empty() || pipe2(pipe_fds, O_CLOEXEC) != 0) return result;
+  CatchStopSignals();
+  if (stop_signal || tool.argv.empty() || pipe2(pipe_fds, O_CLOEXEC) != 0) return result;
   const pid_t pid = fork();
   if (pid == 0) StartChild(tool, pipe_fds[1]);
+  if (pid > 0) {
+    setpgid(pid, pid);  // the child does the same: whichever runs first
+    running_group = pid;
+  }
   close(pipe_fds[1]);
   if (pid < 0) {
     close(pipe_fds[0]);
@@ -54,6 +83,10 @@ HostToolResult RunHostTool(const HostTool& tool) {
   }
   bool timed_out = false;
   for (;;) {
+    if (stop_signal) {
+      timed_out = true;
+      break;
+    }
     pollfd ready{pipe_fds[0], POLLIN, 0};
     const int n = poll(&ready, 1, MillisecondsLeft(tool.deadline));
     if (n < 0 && errno == EINTR) continue;
@@ -76,10 +109,12 @@ HostToolResult RunHostTool(const HostTool& tool) {
     if (pause < 5000) pause *= 2;
   }
   if (timed_out) {
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  kill(-pid, SIGKILL);  // whatever the tool left running in its group
+  running_group = 0;
   if (!timed_out && WIFEXITED(status) && WEXITSTATUS(status) != 127) {
     result.status = WEXITSTATUS(status);
   }

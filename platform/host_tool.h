@@ -22,6 +22,10 @@ struct HostToolResult {
   std::string output;  // standard output and error together, the first megabyte
 };
 
+// Runs the tool and waits for it. From the first call on, SIGTERM, SIGHUP, SIGINT and SIGQUIT
+// end the running tool and are kept: no tool starts after one.
 HostToolResult RunHostTool(const HostTool& tool);
+// The stop signal that arrived, or 0; the program should clean up and end by it.
+int StopSignal();
 
 }  // namespace dos

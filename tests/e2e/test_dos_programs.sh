@@ -167,6 +167,33 @@ for c in "PKUNZIP.EXE C:\\UP\\UPPER.ZIP ..:2" "PKUNZIP.EXE C:\\UP\\UPPER.ZIP ..\
   expect_eq "${c%:*}: nothing written" "$before" "$(find "$E2E_ROOT" | sort)"
 done
 
+# A tool that hangs: the timeout ends it with its children, so does a SIGTERM to the extractor,
+# and nothing is left in the folder either way.
+mkdir -p "$E2E_ROOT/hang"
+printf '#!/bin/sh\nsleep 60 &\necho $! >"%s"\nwait\n' "$E2E_ROOT/sleeper" >"$E2E_ROOT/hang/arj"
+chmod +x "$E2E_ROOT/hang/arj"
+# running PID: the process is there and not a zombie.
+running() { case "$(ps -o stat= -p "$1" 2>/dev/null)" in "" | Z*) return 1 ;; esac; }
+# hang SECONDS: ARJ.EXE with that timeout and the hanging arj first on the PATH, in place of
+# the shell that runs this (call it in a subshell).
+hang() {
+  cd "$ZC" && ZORVAN_DRIVES="C=$C" ZV_ARCHIVER_TIMEOUT="$1" PATH="$E2E_ROOT/hang:/usr/bin:/bin" \
+    exec "$DOS/ARJ.EXE" e 'C:\UP\UPPER.ARJ' FILE_ID.DIZ </dev/null >/dev/null
+}
+rm -rf "$ZC" "$E2E_ROOT/sleeper" && mkdir "$ZC"
+(hang 1)
+expect_eq "a hanging arj: status" 1 "$?"
+running "$(cat "$E2E_ROOT/sleeper")" && fail "the hanging arj's child survived"
+expect_eq "a hanging arj: nothing left" "" "$(ls -A "$ZC")"
+rm -f "$E2E_ROOT/sleeper"
+hang 60 &
+e2e_until "the hanging arj" test -s "$E2E_ROOT/sleeper"
+kill -TERM $!
+wait $!
+expect_eq "SIGTERM: status" 143 "$?"
+running "$(cat "$E2E_ROOT/sleeper")" && fail "SIGTERM: the arj's child survived"
+expect_eq "SIGTERM: nothing left" "" "$(ls -A "$ZC")"
+
 # --type: the format of the archive at a host path, for ID.BAT.
 printf 'not an archive\r\n' >"$UP/TEXT.ZIP"
 perl "$ARCHIVE_WRITER" pak "$UP/CRUSHED.PAK" --method 10 "$src/none/README.TXT"
