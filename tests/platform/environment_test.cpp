@@ -111,7 +111,8 @@ TEST_F(ProgramSearchTest, FoundPathOfANonAsciiNameResolvesAgain) {
 // name earlier on the PATH is the one that runs.
 TEST_F(ProgramSearchTest, UsersOwnProgramRunsBeforeTheShippedOne) {
   const std::string shipped = dos::DosProgramsFolder();
-  if (shipped.empty()) GTEST_SKIP() << "no folder of DOS-named programs beside the test";
+  if (shipped.empty() || access((shipped + "/PKUNZIP.EXE").c_str(), X_OK) != 0)
+    GTEST_SKIP() << "no PKUNZIP.EXE among DOS-named programs beside the test";
   std::string error;
   ASSERT_TRUE(dos::MountDrives(drives_.DriveMap() + ";E=" + shipped, drives_.Host("C:BBS"), &error))
       << error;
@@ -121,10 +122,11 @@ TEST_F(ProgramSearchTest, UsersOwnProgramRunsBeforeTheShippedOne) {
   dos::AddDosProgramsToPath();  // once only
   EXPECT_EQ(dos::GetEnv("PATH"), "C:\\BIN;E:\\");
   EXPECT_EQ(dos::FindProgram("PKUNZIP.EXE"), "C:\\BIN\\PKUNZIP.EXE");
-  EXPECT_EQ(dos::FindProgram("ARJ.EXE"), "E:\\ARJ.EXE");
   dos::SystemRunner runner;
   EXPECT_EQ(runner.Run(dos::MakeCommand("PKUNZIP.EXE", {"-v", "A.ZIP"})), 0);
   EXPECT_EQ(access(drives_.Host("BBS\\ran").c_str(), F_OK), 0);
+  ASSERT_EQ(unlink(drives_.Host("BIN\\PKUNZIP.EXE").c_str()), 0);
+  EXPECT_EQ(dos::FindProgram("PKUNZIP.EXE"), "E:\\PKUNZIP.EXE");
 }
 
 // With a drive map that does not hold the shipped programs' folder, it is mapped on the last
