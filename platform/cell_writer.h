@@ -130,7 +130,7 @@ class CellWriter {
   std::vector<Key> shown_;
   // DrawRow's work for one row: the cells wanted, which to send.
   Key row_want_[kCols];
-  bool row_send_[kCols];
+  bool row_send_[kCols] = {};
   int style_ = -1;  // the number of the terminal's attributes; -1 when not known
   // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
   // last column).
