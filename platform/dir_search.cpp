@@ -294,32 +294,17 @@ size_t PutInHostOrder(std::string& pool, std::vector<SearchList::Item>* items,
   return dots;
 }
 
-}  // namespace
+// What reading a folder found besides the entries listed.
+struct FolderRead {
+  std::vector<uint64_t> unlisted;  // upper-case forms of the names that match but are not listed
+  bool any_high = false;           // a name with bytes above 127 read
+};
 
-bool WildMatch(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return false;
-  if (Glob(pattern, name)) return true;
-  // "X.*" also matches X without extension, so "*.*" is every name.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
-    return Glob(pattern.substr(0, pattern.size() - 2), name);
-  // A trailing dot means "no extension": "*." matches the names without a dot.
-  if (pattern.back() == '.' && pattern.find_first_not_of('.') != std::string_view::npos)
-    return name.find('.') == std::string_view::npos &&
-           Glob(pattern.substr(0, pattern.size() - 1), name);
-  return false;
-}
-
-int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
-  out->names.clear();
-  out->items.clear();
-  if (pattern.size() > kMaxPath || pattern.find('\0') != std::string::npos) return kPathNotFound;
-  const size_t cut = pattern.find_last_of("\\/:");
-  const std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
-  const std::string_view mask = std::string_view(pattern).substr(dir.size());
-  Resolved where;
-  if (int err = Resolve(dir, &where)) return err;
+// Reads the entries of the folder `where` whose DOS names match `mask` and whose attributes
+// `attrs` allows into `out`, unsorted and under their host names.
+int ReadMatches(const Resolved& where, std::string_view mask, uint8_t attrs, SearchList* out,
+                FolderRead* read) {
   const bool at_root = where.parts.empty();
-
   const int fd = open(where.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return MapErrno(errno, kPathNotFound);
   struct stat dir_st;
@@ -343,10 +328,8 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
   std::vector<SearchList::Item>& items = out->items;
   pool.reserve(hint * 10);
   items.reserve(hint);
-  std::vector<uint64_t> unlisted;  // upper-case forms of the names that match but are not listed
   const bool every_name = mask == "*.*" || mask == "*";
   std::string scratch;
-  bool any_high = false;  // a name with bytes above 127 read
   while (!label_only && !mask.empty()) {
     errno = 0;
     const dirent* e = readdir(d);
@@ -356,7 +339,7 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
     if (dot && (at_root || !(attrs & kDirectory))) continue;
     // Names are matched in their DOS form.
     const std::string_view dos = DosView(name, &scratch);
-    any_high |= dos.data() != name.data();
+    read->any_high |= dos.data() != name.data();
     if (!every_name && !WildMatch(mask, dos)) continue;
     struct stat st;
     uint8_t attr = kDirectory;
@@ -368,7 +351,7 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
       listed = !(attr & (kHidden | kSystem | kDirectory) & ~attrs);
     }
     if (!listed) {
-      if (!dot) unlisted.push_back(FoldedHash(dos));
+      if (!dot) read->unlisted.push_back(FoldedHash(dos));
       continue;
     }
     items.push_back(
@@ -376,25 +359,33 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
     pool.append(name);
   }
   closedir(d);
-  if (items.empty()) return kNoMoreFiles;
+  return kOk;
+}
 
-  // "." and ".." first, then the host names in byte order.
-  // The sort's scratch room serves the twin table afterwards.
-  std::vector<uint64_t> words;
-  words.reserve(std::max(2 * items.size(), FormCounts::Slots(items.size() + unlisted.size())));
-  const size_t dots = PutInHostOrder(pool, &items, &words);
-  // Each host name becomes its DOS form in place: it is never longer.
-  if (any_high) {
-    for (SearchList::Item& m : items) {
-      char* at = pool.data() + m.name_off;
-      const std::string_view dos = DosView({at, m.name_len}, &scratch);
-      if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
-      m.name_len = uint16_t(dos.size());
-    }
+// Puts the entries of `out` in the byte order of their host names, "." and ".." first, then
+// turns each name into its DOS form in place (it is never longer); returns how many of "."
+// and ".." lead. `words` is the sort's scratch room, left for the caller.
+size_t SortIntoDosNames(SearchList* out, bool any_high, std::vector<uint64_t>* words) {
+  std::string& pool = out->names;
+  const size_t dots = PutInHostOrder(pool, &out->items, words);
+  if (!any_high) return dots;
+  std::string scratch;
+  for (SearchList::Item& m : out->items) {
+    char* at = pool.data() + m.name_off;
+    const std::string_view dos = DosView({at, m.name_len}, &scratch);
+    if (dos.data() != at) std::copy(dos.begin(), dos.end(), at);
+    m.name_len = uint16_t(dos.size());
   }
+  return dots;
+}
 
-  // Case twins: the upper-case forms of every name that matched, listed or not. A name is
-  // reported upper-cased unless it has small letters and shares its form.
+// Case twins: from the upper-case forms of every name that matched, listed (after the `dots`
+// leading entries) or `unlisted`, each listed name with small letters whose form no other
+// name shares is upper-cased in place. `words` is room for the table of forms.
+void UpCaseUnsharedNames(SearchList* out, size_t dots, std::vector<uint64_t> unlisted,
+                         std::vector<uint64_t> words) {
+  std::string& pool = out->names;
+  std::vector<SearchList::Item>& items = out->items;
   auto name_at = [&](size_t i) {
     return std::string_view(pool.data() + items[i].name_off, items[i].name_len);
   };
@@ -427,6 +418,41 @@ int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
         char* at = pool.data() + items[i].name_off;
         for (size_t k = 0; k < items[i].name_len; ++k) at[k] = Upper(at[k]);
       });
+}
+
+}  // namespace
+
+bool WildMatch(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return false;
+  if (Glob(pattern, name)) return true;
+  // "X.*" also matches X without extension, so "*.*" is every name.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
+    return Glob(pattern.substr(0, pattern.size() - 2), name);
+  // A trailing dot means "no extension": "*." matches the names without a dot.
+  if (pattern.back() == '.' && pattern.find_first_not_of('.') != std::string_view::npos)
+    return name.find('.') == std::string_view::npos &&
+           Glob(pattern.substr(0, pattern.size() - 1), name);
+  return false;
+}
+
+int ListFiles(const std::string& pattern, uint8_t attrs, SearchList* out) {
+  out->names.clear();
+  out->items.clear();
+  if (pattern.size() > kMaxPath || pattern.find('\0') != std::string::npos) return kPathNotFound;
+  const size_t cut = pattern.find_last_of("\\/:");
+  const std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
+  const std::string_view mask = std::string_view(pattern).substr(dir.size());
+  Resolved where;
+  if (int err = Resolve(dir, &where)) return err;
+  FolderRead read;
+  if (int err = ReadMatches(where, mask, attrs, out, &read)) return err;
+  if (out->items.empty()) return kNoMoreFiles;
+  // The sort's scratch room serves the twin table afterwards.
+  std::vector<uint64_t> words;
+  words.reserve(
+      std::max(2 * out->items.size(), FormCounts::Slots(out->items.size() + read.unlisted.size())));
+  const size_t dots = SortIntoDosNames(out, read.any_high, &words);
+  UpCaseUnsharedNames(out, dots, std::move(read.unlisted), std::move(words));
   return kOk;
 }
 
