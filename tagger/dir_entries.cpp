@@ -17,6 +17,12 @@ constexpr uint16_t kFilePassMask = 39;
 
 // 1 Jan 1980 0:00, the earliest time a DOS directory search reports.
 constexpr uint32_t kNoTime = 0x00210000;
+// The fields of an entry that no search found: ".." kept, the placeholder of an empty list.
+constexpr uint8_t kNoAttributes = 0;
+constexpr uint32_t kZeroTime = 0;  // the placeholder's: no date at all
+constexpr int32_t kNoSize = 0;
+constexpr uint8_t kNoStatus = 0;          // neither tagged nor a directory
+constexpr uint8_t kCurrentDirectory = 0;  // the source of the entries read there
 
 constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
                                          "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
@@ -297,21 +303,20 @@ void EntryList::TakeItems(const dos::SearchList& found, uint32_t base, uint8_t s
   }
 }
 
-int EntryList::ReadEntries() {
-  entries_.clear();
-  names_.clear();
-  dirs_.clear();
-  placeholder_ = false;
-  const std::vector<std::string> words = Words(mask_);
+std::vector<uint8_t> EntryList::AddSources(const std::vector<std::string>& words) {
   // Source 0 is the current directory; a word with its own drive or directory adds its own.
   dirs_.push_back(WithBackslash(dos::CurrentDir()));
-  std::vector<uint8_t> word_source(words.size(), 0);
+  std::vector<uint8_t> word_source(words.size(), kCurrentDirectory);
   for (size_t w = 0; w < words.size(); ++w) {
     if (!HasDirectoryPart(words[w]) || dirs_.size() > UINT8_MAX) continue;
     dirs_.push_back(DirectoryPart(dos::FullPath(words[w])));
     word_source[w] = static_cast<uint8_t>(dirs_.size() - 1);
   }
+  return word_source;
+}
 
+int EntryList::Search(const std::vector<std::string>& words,
+                      const std::vector<uint8_t>& word_source) {
   // Only the searches in the current directory report their trouble: a word with its own
   // directory that does not exist simply finds nothing.
   int error = 0;
@@ -326,15 +331,15 @@ int EntryList::ReadEntries() {
     dos::SearchList found;
     note(dos::ListFiles("*.*", kDirectoryAttr, &found));
     const uint32_t base = AdoptNames(found);
-    TakeItems(found, base, kDirectoryStatus, 0, plain_directory);
+    TakeItems(found, base, kDirectoryStatus, kCurrentDirectory, plain_directory);
   };
   auto file_pass = [&](uint16_t attrs) {
     for (size_t w = 0; w < words.size(); ++w) {
       dos::SearchList found;
       const int rc = dos::ListFiles(words[w], static_cast<uint8_t>(attrs), &found);
-      if (word_source[w] == 0) note(rc);
+      if (word_source[w] == kCurrentDirectory) note(rc);
       const uint32_t base = AdoptNames(found);
-      TakeItems(found, base, 0, word_source[w], not_dot);
+      TakeItems(found, base, kNoStatus, word_source[w], not_dot);
     }
   };
 
@@ -351,31 +356,44 @@ int EntryList::ReadEntries() {
     dos::SearchList found;
     note(dos::ListFiles("*.*", static_cast<uint8_t>(kDirectoryAttr | file_attrs), &found));
     const uint32_t base = AdoptNames(found);
-    TakeItems(found, base, kDirectoryStatus, 0, plain_directory);
-    TakeItems(found, base, 0, 0, [&](uint8_t attr, std::string_view name) {
+    TakeItems(found, base, kDirectoryStatus, kCurrentDirectory, plain_directory);
+    TakeItems(found, base, kNoStatus, kCurrentDirectory, [&](uint8_t attr, std::string_view name) {
       return !(attr & kDirectoryAttr) && name != "." && (every_name || dos::WildMatch(word, name));
     });
   } else {
     directory_pass();
     file_pass(attributes_ & kFilePassMask);
   }
+  return error;
+}
 
+void EntryList::KeepWayUp() {
   // Outside a drive's root ".." is always there, so a folder that cannot be read is no dead
   // end.
   const bool at_root = dirs_[0].size() <= 3;
-  if (error != 0 && (attributes_ & kDirectoryAttr) && !at_root &&
-      (entries_.empty() || NameView(1) != "..")) {
-    std::vector<DirEntry> up;
-    if (Keep(up, "..", kDirectoryAttr, kNoTime, 0, kDirectoryStatus, 0)) {
-      try {
-        entries_.insert(entries_.begin(), up.begin(), up.end());
-      } catch (const std::bad_alloc&) {
-      }
-      for (size_t k = 0; k < entries_.size(); ++k) entries_[k].index = static_cast<uint32_t>(k + 1);
-    }
+  if (!(attributes_ & kDirectoryAttr) || at_root || (!entries_.empty() && NameView(1) == ".."))
+    return;
+  std::vector<DirEntry> up;
+  if (!Keep(up, "..", kDirectoryAttr, kNoTime, kNoSize, kDirectoryStatus, kCurrentDirectory))
+    return;
+  try {
+    entries_.insert(entries_.begin(), up.begin(), up.end());
+  } catch (const std::bad_alloc&) {
   }
+  for (size_t k = 0; k < entries_.size(); ++k) entries_[k].index = static_cast<uint32_t>(k + 1);
+}
+
+int EntryList::ReadEntries() {
+  entries_.clear();
+  names_.clear();
+  dirs_.clear();
+  placeholder_ = false;
+  const std::vector<std::string> words = Words(mask_);
+  const std::vector<uint8_t> word_source = AddSources(words);
+  const int error = Search(words, word_source);
+  if (error != 0) KeepWayUp();
   if (entries_.empty()) {
-    Keep(entries_, kNoFilesName, 0, 0, 0, 0, 0);
+    Keep(entries_, kNoFilesName, kNoAttributes, kZeroTime, kNoSize, kNoStatus, kCurrentDirectory);
     placeholder_ = true;
   }
   sorted_ = sort_key_ == kSortNatural && sort_order_ == kAscending;

@@ -80,6 +80,14 @@ class EntryList {
                  Accept accept);
   bool Keep(std::vector<DirEntry>& into, std::string_view name, uint8_t attr, uint32_t time,
             int32_t size, uint8_t status, uint8_t source);
+  // ReadEntries' steps. The folders the entries come from (the current one first); gives
+  // the source of each word of the mask.
+  std::vector<uint8_t> AddSources(const std::vector<std::string>& words);
+  // The directory and file passes over the words; the first error in the current directory.
+  int Search(const std::vector<std::string>& words, const std::vector<uint8_t>& word_source);
+  // Puts ".." first when the directories were asked for outside a drive's root and it is
+  // not listed.
+  void KeepWayUp();
 
   std::vector<DirEntry> entries_;
   std::string names_;              // every entry's name, one after the other
