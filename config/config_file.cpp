@@ -13,18 +13,6 @@ namespace {
 
 constexpr size_t kMaxString = 255;
 
-// The name beside the configuration file that a new copy is written to before it replaces
-// the old one: same name, extension "$$$".
-std::string TempNameFor(const std::string& name) {
-  const std::string ext = dos::ExtensionPart(name);
-  std::string base = name;
-  if (!ext.empty() || (!base.empty() && base.back() == '.')) {
-    base.resize(base.size() - ext.size());
-    if (!base.empty() && base.back() == '.') base.pop_back();
-  }
-  return base + ".$$$";
-}
-
 // Writes the four lines of `config` into the file, which the caller has opened.
 int WriteConfigLines(dos::TextFile& file) {
   int err = file.WriteLine(config.UseFossil ? "Y" : "N");
@@ -73,12 +61,10 @@ int SaveConfig() {
   uint8_t attr = 0;
   const bool exists = dos::GetFileAttr(ConfigFileName, &attr) == dos::kOk;
   if (exists && (attr & dos::kReadOnly)) return dos::kAccessDenied;
-  // A new copy beside the file, made afresh (never through a link, never an old file of that
-  // name), replaces it whole; where no such copy can be made or take the old file's place,
-  // the file is rewritten in place.
+  // A new copy beside the file replaces it whole; where no such copy can be made or take the
+  // old file's place, the file is rewritten in place.
   bool made = false;
-  const int err =
-      dos::SaveThroughCopy(ConfigFileName, TempNameFor(ConfigFileName), WriteConfigLines, &made);
+  const int err = dos::SaveThroughCopy(ConfigFileName, WriteConfigLines, &made);
   if (!err) return dos::kOk;
   // A copy that could not be written (a full disk) leaves the old file as it is.
   if (made && (!exists || err == dos::kWriteFault)) return err;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hsconfig/hslink_settings.h"
+#include "platform/dos.h"
 #include "screen/fields.h"
 #include "screen/screen.h"
 
@@ -40,6 +41,15 @@ void DrawForm() {
     else
       WriteAt(kLabelColumn, label.row, label.fg, label.bg, label.text);
   }
+}
+
+// " Cannot write C:\BBS\HSLINK.CFG (error 5) ", a long path cut at its start to fit the box.
+std::string CannotWrite(std::string path, int err) {
+  constexpr size_t kInside = 59;
+  const std::string head = " Cannot write ", tail = " (error " + std::to_string(err) + ") ";
+  const size_t room = kInside - head.size() - tail.size();
+  if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+  return head + path + tail;
 }
 
 void ReadText(int col, int row, int width, std::string& text) {
@@ -80,7 +90,8 @@ int RunHsconfigForm() {
   if (!save) return 0;
   if (int err = SaveHslinkSettings(settings)) {
     FillBox(10, 10, 70, 14, 15, 4, 1);
-    WriteCenter(12, 15, 4, " Cannot save HSLINK.CFG (error " + std::to_string(err) + ") ");
+    WriteCenter(11, 15, 4, CannotWrite(dos::FullPath(kSettingsFileName), err));
+    WriteCenter(12, 15, 4, " The old settings are kept. ");
     WriteCenter(13, 15, 4, " Press any key to continue... ");
     GetKey();
     return 1;

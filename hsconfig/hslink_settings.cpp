@@ -8,7 +8,6 @@ const char kSettingsFileName[] = "HSLINK.CFG";
 
 namespace {
 
-constexpr char kTempName[] = "HSLINK.$$$";
 constexpr int kMaxWait = 3600;
 
 std::string Trim(const std::string& text) {
@@ -110,6 +109,6 @@ std::string PrintedSettings(const HslinkSettings& s) {
 }
 
 int SaveHslinkSettings(const HslinkSettings& settings) {
-  return dos::SaveThroughCopy(kSettingsFileName, kTempName,
+  return dos::SaveThroughCopy(kSettingsFileName,
                               [&](dos::TextFile& file) { return WriteSettings(file, settings); });
 }

@@ -107,18 +107,15 @@ int Erase(const std::string& path);
 int GetFileAttr(const std::string& path, uint8_t* attr);
 int GetFileSize(const std::string& path, int32_t* size);
 int RenameFile(const std::string& from, const std::string& to);
-// Moves `from` over an existing `to` in one step (the old file or the new one is there, never
-// half of one); `from` takes the mode and owner of `to` first. 5 when `to` is a link or its
-// mode or owner cannot be kept.
-int ReplaceFile(const std::string& from, const std::string& to);
 
 class TextFile;
-// Writes `name` whole or not at all: `write` fills a new copy `temp` (made afresh: never
-// through a link, never an old file of that name), which then takes the place of `name`
-// (ReplaceFile) or becomes it. On failure the copy is erased; *made says whether it could be
-// created at all.
-int SaveThroughCopy(const std::string& name, const std::string& temp,
-                    const std::function<int(TextFile&)>& write, bool* made = nullptr);
+// Writes `name` whole or not at all: `write` fills a new file in the same folder under a name
+// of its own (created exclusively: never through a link, never a file that is there), which
+// then replaces `name` in one rename, with its mode and owner, or becomes it. A link named
+// `name` stays a link: the file it points at is the one replaced. On failure the new file is
+// removed and `name` is as it was; *made says whether the new file could be created at all.
+int SaveThroughCopy(const std::string& name, const std::function<int(TextFile&)>& write,
+                    bool* made = nullptr);
 // Rewrites `name` in place through `write`, for where no copy can be made beside it. Its old
 // bytes are kept in memory first and written back when the new text cannot be written whole.
 int RewriteInPlace(const std::string& name, const std::function<int(TextFile&)>& write);
@@ -238,6 +235,9 @@ class TextFile {
   int LastError() const { return error_; }
 
  private:
+  friend int SaveThroughCopy(const std::string&, const std::function<int(TextFile&)>&, bool*);
+  // Writes from the start of a file that is open for writing already.
+  void Adopt(int fd);
   void Reset(bool writing);
   int Fill();
   int Peek();

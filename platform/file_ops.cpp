@@ -97,26 +97,6 @@ int RenameFile(const std::string& from, const std::string& to) {
   return MapErrno(errno, kPathNotFound);
 }
 
-int ReplaceFile(const std::string& from, const std::string& to) {
-  Resolved source, target;
-  if (int err = Resolve(from, &source)) return err;
-  if (int err = Resolve(to, &target)) return err;
-  if (source.drive != target.drive) return kNotSameDevice;
-  struct stat old;
-  if (lstat(target.host.c_str(), &old) == 0) {
-    // A link stays a link, and the file keeps its mode and owner.
-    if (S_ISLNK(old.st_mode) || !S_ISREG(old.st_mode)) return kAccessDenied;
-    if (chmod(source.host.c_str(), old.st_mode & 07777) != 0) return kAccessDenied;
-    struct stat now;
-    if (lstat(source.host.c_str(), &now) != 0) return MapErrno(errno, kFileNotFound);
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        lchown(source.host.c_str(), old.st_uid, old.st_gid) != 0)
-      return kAccessDenied;
-  }
-  if (rename(source.host.c_str(), target.host.c_str()) != 0) return MapErrno(errno, kPathNotFound);
-  return kOk;
-}
-
 bool Exists(const std::string& name) {
   if (name.empty()) return false;
   if (!EndsInSeparator(name)) return ForEachFile(name, kAnyFile, [](const SearchRec&) {}) == kOk;

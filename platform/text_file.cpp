@@ -85,6 +85,12 @@ int TextFile::CreateNew(const std::string& path) {
   return error_;
 }
 
+void TextFile::Adopt(int fd) {
+  Reset(/*writing=*/true);
+  fd_ = fd;
+  error_ = fd < 0 ? kAccessDenied : kOk;
+}
+
 int TextFile::Append(const std::string& path) {
   Reset(/*writing=*/true);
   error_ = OpenHost(path, O_RDWR, &fd_);
@@ -271,24 +277,6 @@ int16_t TextFile::ReadNumberLine() {
   }
   ReadLine();
   return result;
-}
-
-int SaveThroughCopy(const std::string& name, const std::string& temp,
-                    const std::function<int(TextFile&)>& write, bool* made) {
-  uint8_t attr = 0;
-  const bool exists = GetFileAttr(name, &attr) == kOk;
-  TextFile file;
-  int err = file.CreateNew(temp);
-  if (made) *made = err == kOk;
-  if (err) return err;
-  err = write(file);
-  if (file.IsOpen()) {
-    const int close_err = file.Close();
-    if (!err) err = close_err;
-  }
-  if (!err) err = exists ? ReplaceFile(temp, name) : RenameFile(temp, name);
-  if (err) Erase(temp);
-  return err;
 }
 
 int RewriteInPlace(const std::string& name, const std::function<int(TextFile&)>& write) {

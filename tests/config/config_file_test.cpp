@@ -1,4 +1,6 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,7 +108,8 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
     if (c.blocker) {
       EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old) << c.name;
     }
-    EXPECT_FALSE(std::filesystem::is_regular_file(Host("BBS/ZORVAN.$$$"))) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("BBS")), {}), 1)
+        << c.name << ": a copy left beside the file";
   }
 }
 
@@ -115,9 +118,10 @@ int SaveAsNobody() {
   return AsNobody(SaveConfig);
 }
 
-// The new copy is made afresh beside the file: a link of its name is never followed, a file
-// of its name never reused. Where none can be made, the file is rewritten in place.
-TEST_F(ConfigFileTest, SaveWithoutANewCopyRewritesInPlace) {
+// The new copy has a name of its own: whatever an older run left as ZORVAN.$$$ is neither
+// followed nor reused nor erased, and the save goes through. Where no copy can be made beside
+// the file, it is rewritten in place.
+TEST_F(ConfigFileTest, StaleCopyNeverMattersAndNoCopyRewritesInPlace) {
   const std::string saved = "N\r\nx.\r\n1\r\nY\r\n";
   struct TestCase {
     const char* name;
@@ -162,21 +166,58 @@ TEST_F(ConfigFileTest, SaveWithoutANewCopyRewritesInPlace) {
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), saved);
 }
 
-// Rewritten in place, a file whose new text cannot be written whole gets its old bytes back.
+// Rewritten in place (a folder the user may not write), a file whose new text cannot be
+// written whole gets its old bytes back.
 TEST_F(ConfigFileTest, RewriteInPlaceThatFailsKeepsTheOldFile) {
   const std::string old = "Y\r\nold\r\n3\r\nold";  // no line end after the last line
   MakeFile("BBS/ZORVAN.CFG", old);
-  std::filesystem::create_directories(Host("BBS/ZORVAN.$$$"));
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Host("BBS/ZORVAN.CFG").c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(Host("BBS"), std::filesystem::perms(0555));
   config = Config{
       .UseFossil = false, .EditorPath = std::string(60, 'E'), .TaggerMode = 1, .SendDir = "y"};
   // Room for the old text, not for the new one.
-  int err;
-  {
+  const int err = AsNobody([] {
     const FileSizeLimit limit(40);
-    err = SaveConfig();
-  }
+    return SaveConfig();
+  });
+  std::filesystem::permissions(Host("BBS"), std::filesystem::perms(0755));
   EXPECT_EQ(err, dos::kWriteFault);
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
+}
+
+// With a stale copy name in the way, a save that meets a full disk or is killed halfway keeps
+// the old file byte for byte, and no copy of this save is left beside it after a full disk.
+TEST_F(ConfigFileTest, StaleCopyNameFullDiskOrKillKeepsTheOldFile) {
+  const std::string old = "Y\r\nold\r\n3\r\nold\r\n";
+  config = Config{
+      .UseFossil = false, .EditorPath = std::string(60, 'E'), .TaggerMode = 1, .SendDir = "y"};
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "disk full");
+    std::filesystem::remove_all(Host("BBS"));
+    MakeFile("BBS/ZORVAN.CFG", old);
+    MakeFile("BBS/ZORVAN.$$$", "stale");
+    if (killed) {
+      // Writing past the limit kills the process, as a kill at that moment would.
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const rlimit no_core{0, 0}, room{40, 40};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setrlimit(RLIMIT_FSIZE, &room);
+        _exit(SaveConfig());
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    } else {
+      const FileSizeLimit limit(40);
+      EXPECT_EQ(SaveConfig(), dos::kWriteFault);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("BBS")), {}), 2);
+    }
+    EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
+    EXPECT_EQ(ReadFile("BBS/ZORVAN.$$$"), "stale");
+  }
 }
 
 // The saved file keeps the mode and the owner of the old one.
@@ -212,7 +253,7 @@ TEST_F(ConfigFileTest, SaveKeepsAFileTheUserMayNotWrite) {
   }
   EXPECT_EQ(SaveAsNobody(), dos::kAccessDenied);
   EXPECT_EQ(ReadFile("BBS/ZORVAN.CFG"), old);
-  EXPECT_FALSE(HostExists("BBS/ZORVAN.$$$"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("BBS")), {}), 1);
 }
 
 }  // namespace
