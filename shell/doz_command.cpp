@@ -1,7 +1,9 @@
 // O: an RBBS-style DOZ description file for the send list, named after the time of day, put
 // at the head of the list and opened in the editor.
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -15,7 +17,6 @@ std::string DozFileName;
 
 namespace {
 
-const std::string kTempName = "temp.$$$";
 const std::string kPlaceholder = "File description goes here.";
 constexpr int kPausePerEntryMs = 100;
 const std::string kListKept = " The send list is kept as it was. ";
@@ -48,67 +49,70 @@ bool IsFile(const std::string& path) {
   return dos::GetFileAttr(path, &attr) == dos::kOk && !(attr & dos::kDirectory);
 }
 
-// Copies every line of the temporary file into the send list, whole; `*emptied` tells
-// whether the list was touched before something failed.
-int CopyTempToList(bool* emptied) {
-  dos::TextFile in, out;
-  *emptied = false;
-  if (int err = in.OpenRead(kTempName)) return err;
-  if (int err = out.Create(SendListName)) return err;
-  *emptied = true;
-  int err = dos::kOk;
-  while (!err && !in.Eof()) err = out.WriteLine(in.ReadLine(SIZE_MAX));
-  if (!err) err = in.LastError();
-  const int close_err = out.Close();
-  return err ? err : close_err;
-}
-
 // The DOZ file's line for a send-list entry: "{FI " and its name, a dot, its extension.
 std::string DozEntryLine(const std::string& entry) {
   return "{FI " + BaseName(entry).substr(0, 8) + "." + EntryExtension(entry);
 }
 
-// PrependDozName on the send list open for reading. The new list is complete in temp.$$$
-// before the old one is replaced; when a step fails the list (or temp.$$$ holding all its
-// lines) stays, and false is returned after a message.
+// Whether `digits` are the hour, minute, second and hundredths that MakeDozFileName writes:
+// each a number without leading zeros, in its range.
+bool IsTimeOfDay(std::string_view digits, size_t part = 0) {
+  constexpr int kLargest[] = {23, 59, 59, 99};
+  if (part == std::size(kLargest)) return digits.empty();
+  for (size_t n = 1; n <= 2 && n <= digits.size(); ++n) {
+    const std::string_view number = digits.substr(0, n);
+    if (n == 2 && number[0] == '0') break;
+    if (number.find_first_not_of("0123456789") != std::string_view::npos) break;
+    if (std::stoi(std::string(number)) <= kLargest[part] && IsTimeOfDay(digits.substr(n), part + 1))
+      return true;
+  }
+  return false;
+}
+
+// Whether a DOZ entry names a file this command makes: in StartDir, named after a time of day.
+bool IsMadeHere(const std::string& entry) {
+  const std::string folder = dos::UpCase(StartDir + (StartDir.size() < 4 ? "" : "\\"));
+  const std::string name = dos::UpCase(entry);
+  const std::string ext = ".DOZ";
+  if (name.size() < folder.size() + ext.size() || name.compare(0, folder.size(), folder) != 0)
+    return false;
+  if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+  return IsTimeOfDay(
+      std::string_view(name).substr(folder.size(), name.size() - folder.size() - ext.size()));
+}
+
+// PrependDozName on the send list open for reading. The new list is written whole beside the
+// old one and takes its place in one rename, so the list on disk is always the old one or
+// the new one; when that fails, false is returned after a message.
 bool PrependDozName(dos::TextFile& list) {
   DozFileName = MakeDozFileName(dos::GetClock().Now());
-  dos::TextFile temp;
-  if (temp.Create(kTempName) != dos::kOk) {
-    list.Close();
-    ShowFailure(CannotWrite(kTempName), kListKept);
-    return false;
-  }
-  int err = temp.WriteLine(DozFileName);
   std::vector<std::string> earlier_doz;
-  do {
-    // Lines are copied whole: a cut line would name another file.
-    std::string line = list.ReadLine(SIZE_MAX);
-    if (EntryExtension(line) == "DOZ") {
-      earlier_doz.push_back(line);
-    } else if (!err) {
-      err = temp.WriteLine(line);
-    }
-  } while (!list.Eof());
-  const int read_err = list.LastError();
+  int read_err = dos::kOk;
+  const int err = dos::SaveThroughCopy(SendListName, [&](dos::TextFile& out) {
+    int err = out.WriteLine(DozFileName);
+    do {
+      // Lines are copied whole: a cut line would name another file.
+      std::string line = list.ReadLine(SIZE_MAX);
+      if (EntryExtension(line) == "DOZ") {
+        earlier_doz.push_back(std::move(line));
+      } else if (!err) {
+        err = out.WriteLine(line);
+      }
+    } while (!err && !list.Eof());
+    read_err = list.LastError();
+    return err ? err : read_err;
+  });
   list.Close();
-  if (const int close_err = temp.Close(); !err) err = close_err;
-  if (err || read_err) {
-    dos::Erase(kTempName);
-    ShowFailure(err ? CannotWrite(kTempName) : " Cannot read " + dos::UpCase(SendListName) + "! ",
+  if (err) {
+    const std::string list_name = dos::FullPath(SendListName);
+    ShowFailure(read_err ? " Cannot read " + dos::UpCase(list_name) + "! " : CannotWrite(list_name),
                 kListKept);
     return false;
   }
-  bool emptied = false;
-  if (CopyTempToList(&emptied) != dos::kOk) {
-    if (!emptied) dos::Erase(kTempName);
-    ShowFailure(CannotWrite(SendListName),
-                emptied ? " All its lines are kept in TEMP.$$$. " : kListKept);
-    return false;
-  }
-  dos::Erase("Temp.$$$");
-  // The earlier DOZ files go only once the new list no longer names them.
-  for (const std::string& doz : earlier_doz) dos::Erase(doz);
+  // The DOZ files of earlier runs go once the new list no longer names them; the user's own
+  // are only left off the list.
+  for (const std::string& doz : earlier_doz)
+    if (IsMadeHere(doz)) dos::Erase(doz);
   return true;
 }
 
