@@ -49,9 +49,12 @@ bool IsFile(const std::string& path) {
   return dos::GetFileAttr(path, &attr) == dos::kOk && !(attr & dos::kDirectory);
 }
 
-// The DOZ file's line for a send-list entry: "{FI " and its name, a dot, its extension.
+// The DOZ file's line for a send-list entry: "{FI " and its whole name part; a name without
+// an extension or ending in a bare dot gets one dot more ("README.", "GAME..").
 std::string DozEntryLine(const std::string& entry) {
-  return "{FI " + BaseName(entry).substr(0, 8) + "." + EntryExtension(entry);
+  const std::string name = dos::NamePart(entry);
+  const bool dot = name.find('.') == std::string::npos || name.back() == '.';
+  return "{FI " + name + (dot ? "." : "");
 }
 
 // Whether `digits` are the hour, minute, second and hundredths that MakeDozFileName writes:
