@@ -1,7 +1,6 @@
 // The host clock and the fake clock of the tests.
 #include "platform/clock.h"
 
-#include <errno.h>
 #include <time.h>
 
 namespace dos {
@@ -39,11 +38,11 @@ class HostClock : public Clock {
     return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
   }
 
+  // A signal cuts the sleep short, so that its caller can look at what came.
   void Sleep(int ms) override {
     if (ms <= 0) return;
-    timespec left{ms / 1000, long(ms % 1000) * 1000000};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    const timespec span{ms / 1000, long(ms % 1000) * 1000000};
+    nanosleep(&span, nullptr);
   }
 
  private:

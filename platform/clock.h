@@ -25,7 +25,8 @@ class Clock {
   virtual TimeOfDay Now() = 0;
   virtual Date Today() = 0;
   virtual uint64_t MonotonicMs() = 0;
-  // Waits `ms` milliseconds (the real clock sleeps, the fake one advances at once).
+  // Waits `ms` milliseconds (the real clock sleeps, the fake one advances at once); a signal
+  // may end the wait sooner.
   virtual void Sleep(int ms) = 0;
 };
 

@@ -106,6 +106,10 @@ void Pump(int timeout_ms) {
 
 }  // namespace screen_internal
 
+void EndIfTerminalGone() {
+  EndIfGone(false);
+}
+
 int KeyCodeOf(term::KeyEvent key) {
   return key.extended() ? ExtendedCode(key.scan) : key.ch;
 }

@@ -104,6 +104,10 @@ void SetKeyHook(KeyHookProc hook);
 void DoNothingIdle();
 void DoNothingKey(int& key);
 
+// Ends the program as the key wait does when the terminal has gone or a signal told it to end
+// (terminal given back, exit code 1); long passes look once an entry.
+void EndIfTerminalGone();
+
 // Sleeps until input arrives or the clock's next second begins (idle hooks that poll call
 // this once a pass, so an idle program wakes about once a second).
 void IdleWait();

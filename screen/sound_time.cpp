@@ -1,4 +1,5 @@
 // The two sounds, Delay, and the time of day as the menu clock shows it.
+#include <cstdint>
 #include <cstdio>
 
 #include "screen/screen.h"
@@ -6,9 +7,17 @@
 
 using namespace screen_internal;
 
+// A pause is no reason to keep a program that was told to end: it ends as at the menu.
 void Delay(int ms) {
   Refresh();
-  if (S().clock && ms > 0) S().clock->Sleep(ms);
+  if (!S().clock) return;
+  const uint64_t until = S().clock->MonotonicMs() + uint64_t(ms > 0 ? ms : 0);
+  for (;;) {
+    EndIfTerminalGone();
+    const uint64_t now = S().clock->MonotonicMs();
+    if (now >= until) return;
+    S().clock->Sleep(int(until - now));
+  }
 }
 
 // The terminal has one bell; the tones' lengths stay as pauses (800 Hz 150 ms + 600 Hz 100 ms).

@@ -149,5 +149,8 @@ void DescriptionCommand(int kind) {
     return;
   }
   if (UsersDescriptionThere()) return;
-  while (!list.Eof()) DescribeEntry(list);
+  while (!list.Eof()) {
+    EndIfTerminalGone();  // TERM or a hang-up ends a long pass between two entries
+    DescribeEntry(list);
+  }
 }
