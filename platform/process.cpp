@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "platform/dos.h"
 #include "platform/ncurses_signals.h"
+#include "platform/process_tree.h"
 
 extern char** environ;
 
@@ -62,9 +64,10 @@ uint64_t NowMs() {
 constexpr int kGraceMs = 3000;
 
 // Waits for the child. A hang-up or TERM (INT, QUIT) meanwhile is passed on to it, to the
-// whole process group when the program leads its own; `*ending` is then that signal. A stop
-// request stops the child and the program together.
-int WaitForChild(pid_t pid, int* ending) {
+// whole process group when the program leads its own, and to every process the child started
+// when `tree` is given; `*ending` is then that signal, and the wait lasts until those have
+// ended too. A stop request stops the child and the program together.
+int WaitForChild(pid_t pid, ProcessTree* tree, int* ending) {
   *ending = 0;
   const int wake = term::SignalWakeFd();
   const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
@@ -74,6 +77,8 @@ int WaitForChild(pid_t pid, int* ending) {
     const pid_t waited = waitpid(pid, &status, WNOHANG);
     if (waited == pid) {
       if (pidfd >= 0) close(pidfd);
+      if (*ending != 0 && tree && !tree->WaitGone(int(deadline - std::min(deadline, NowMs()))))
+        tree->Signal(SIGKILL);
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
@@ -88,10 +93,12 @@ int WaitForChild(pid_t pid, int* ending) {
     const int sig = term::EndingSignal();
     if (sig != 0 && *ending == 0) {
       *ending = sig;
+      if (tree) tree->Collect(pid);  // before the child can go and leave them to init
       if (getpgrp() == getpid())
         killpg(0, sig);
       else
         kill(pid, sig);
+      if (tree) tree->Signal(sig);
       deadline = NowMs() + kGraceMs;
     }
     int wait_ms = -1;
@@ -99,6 +106,7 @@ int WaitForChild(pid_t pid, int* ending) {
       const uint64_t now = NowMs();
       if (now >= deadline) {
         kill(pid, SIGKILL);
+        if (tree) tree->Signal(SIGKILL);
         deadline = now + kGraceMs;
       }
       wait_ms = int(deadline - now);
@@ -186,7 +194,7 @@ int SystemRunner::Run(const Command& command) {
     // the names whole; only the string shown and recorded is cut.
     const std::string host = HostProgram(comspec);
     if (host.empty()) return -1;
-    return Spawn({host, RenderTail(command, false)}, false,
+    return Spawn({host, RenderTail(command, false)}, false, true,
                  command.show_failure ? command.program : std::string());
   }
   // Built-in interpreter: find the program, hand each piece over as one argument.
@@ -203,7 +211,8 @@ int SystemRunner::Run(const Command& command) {
   const bool host_program = IsHostProgram(command.program);
   for (const Arg& arg : command.args)
     argv.push_back(host_program ? HostArgument(arg.text) : arg.text);
-  return Spawn(argv, command.output_to_nul, command.show_failure ? command.program : std::string());
+  return Spawn(argv, command.output_to_nul, true,
+               command.show_failure ? command.program : std::string());
 }
 
 int SystemRunner::RunInteractiveShell() {
@@ -216,10 +225,11 @@ int SystemRunner::RunInteractiveShell() {
     program = GetEnv("SHELL");
     if (program.empty()) program = "/bin/sh";
   }
-  return Spawn({program}, false);
+  // The user's own jobs started from the shell are theirs: only the shell is told to end.
+  return Spawn({program}, false, false);
 }
 
-int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul,
+int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul, bool whole_tree,
                         const std::string& failed_name) {
   std::vector<char*> cargv;
   for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -252,7 +262,8 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
     const bool bare = argv[0].find('/') == std::string::npos;
     const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
                         : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    if (rc == 0) result = WaitForChild(pid, &ending);
+    ProcessTree tree;
+    if (rc == 0) result = WaitForChild(pid, whole_tree ? &tree : nullptr, &ending);
   }
   if (ending != 0) {
     // The terminal has gone or the program was told to end: the child has ended too.

@@ -66,8 +66,9 @@ class SystemRunner : public ProcessRunner {
   void SetScreen(ChildScreen screen) { screen_ = std::move(screen); }
 
  private:
+  // `whole_tree`: an ending signal reaches every process the child started.
   // `failed_name`: the program named in the notice when the child fails; empty: no notice.
-  int Spawn(const std::vector<std::string>& argv, bool output_to_nul,
+  int Spawn(const std::vector<std::string>& argv, bool output_to_nul, bool whole_tree,
             const std::string& failed_name = {});
   ChildScreen screen_;
 };
