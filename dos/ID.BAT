@@ -106,7 +106,13 @@ case "$type" in
     fi
     expect ARC "$1"
     ;;
-  LZH) expect LZH "$1" ;;
+  LZH)
+    expect LZH "$1"
+    command -v jlha >/dev/null || {
+      say "jlha (Debian package jlha-utils) is not installed; $1 is unchanged."
+      exit 3
+    }
+    ;;
   ZOO)
     say "no tool here can add to a ZOO archive (Debian has none that writes them); $1 is unchanged."
     exit 3

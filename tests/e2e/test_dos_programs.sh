@@ -247,6 +247,16 @@ for c in "REALLY.ARJ:ARJ:should be of type ARJ but is ZIP" "UPPER.ZOO:ZOO:no too
   expect_eq "ID.BAT $file: unchanged" "$sum" "$(md5sum <"$UP/$file")"
   case "$out" in *"$message"*) ;; *) fail "ID.BAT $file: said [$out]" ;; esac
 done
+# Without jlha (jlha-utils is only suggested) an LZH is refused with a message, unchanged.
+nojlha="$E2E_ROOT/nojlha"
+mkdir -p "$nojlha"
+for f in /usr/bin/*; do [ "${f##*/}" = jlha ] || ln -s "$f" "$nojlha/"; done
+sum="$(md5sum <"$UP/UPPER.LZH")"
+out="$(cd "$WORK" && ZORVAN_DRIVES="C=$C" PATH="$nojlha:$DOS" /bin/sh "$DOS/ID.BAT" \
+  'C:\UP\UPPER.LZH' FILE_ID.DIZ LZH </dev/null)" && fail "ID.BAT without jlha: status 0"
+expect_eq "ID.BAT without jlha: unchanged" "$sum" "$(md5sum <"$UP/UPPER.LZH")"
+case "$out" in *"jlha (Debian package jlha-utils) is not installed"*) ;;
+  *) fail "ID.BAT without jlha said [$out]" ;; esac
 # A PAK of ARC's methods takes the description through arc.
 run_in "$WORK" ID.BAT 'C:\UP\NONE.PAK' FILE_ID.DIZ PAK >/dev/null || fail "ID.BAT could not add to NONE.PAK"
 expect_eq "ID.BAT PAK: the typed bytes" "$typed" "$(member_bytes "$UP/NONE.PAK" FILE_ID.DIZ)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed tree (cmake --install into a temporary prefix) and the Debian package (cpack -G
-# DEB, unpacked): every program and manual page in place, the package's Depends and Recommends,
-# zorvan started from there finds its programs there (no stand-ins, no build tree on the PATH),
-# man -l renders each page, --help and --version answer.
+# DEB, unpacked): every program and manual page in place, the package's Depends, Recommends
+# and Suggests, zorvan started from there finds its programs there (no stand-ins, no build
+# tree on the PATH), man -l renders each page, --help and --version answer.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 BUILD="$(dirname "$ZORVAN")"
@@ -15,10 +15,11 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$E2E_ROOT/install.log" 2>&1 ||
   fail "cpack: $(cat "$E2E_ROOT/cpack.log")"
 package="$(ls "$DEB"/*.deb)"
 dpkg-deb -x "$package" "$DEB/root"
-fields="$(dpkg-deb -f "$package" Depends Recommends)"
+fields="$(dpkg-deb -f "$package" Depends Recommends Suggests)"
 case "$fields" in *libncursesw6*) ;; *) fail "Depends without ncurses: $fields" ;; esac
 case "$fields" in *libarchive13*) ;; *) fail "Depends without libarchive: $fields" ;; esac
-expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, nomarch, jlha-utils, lrzsz" "$(grep Recommends <<<"$fields")"
+expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, nomarch, lrzsz" "$(grep Recommends <<<"$fields")"
+expect_eq "Suggests" "Suggests: jlha-utils" "$(grep Suggests <<<"$fields")"
 
 dos_programs="ARJ.EXE FHSLINK.EXE HSCONFIG.EXE HSLINK.EXE ID.BAT LHARC.EXE PAK.EXE PKUNZIP.EXE XTRACT.BAT ZOO.EXE ZORPIK.EXE zorpath zv-extract"
 for root in "$PREFIX" "$DEB/root/usr"; do
