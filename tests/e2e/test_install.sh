@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed tree (cmake --install into a temporary prefix) and the Debian package (cpack -G
-# DEB, unpacked): every program and manual page in place, the package's Depends, Recommends
-# and Suggests, zorvan started from there finds its programs there (no stand-ins, no build
-# tree on the PATH), man -l renders each page, --help and --version answer.
+# DEB, unpacked): every program, compressed manual page, copyright and changelog in place, the
+# package's Depends, Recommends and Suggests, no lintian error, zorvan started from there finds
+# its programs there (no stand-ins, no build tree on the PATH), man -l renders each page,
+# --help and --version answer; the build's man folder serves as a MANPATH (the demo's).
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 BUILD="$(dirname "$ZORVAN")"
@@ -20,18 +21,26 @@ case "$fields" in *libncursesw6*) ;; *) fail "Depends without ncurses: $fields" 
 case "$fields" in *libarchive13*) ;; *) fail "Depends without libarchive: $fields" ;; esac
 expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, nomarch, lrzsz" "$(grep Recommends <<<"$fields")"
 expect_eq "Suggests" "Suggests: jlha-utils" "$(grep Suggests <<<"$fields")"
+# The package as Debian expects it: lintian finds no error (it warns when run as root).
+lintian --fail-on error "$package" >"$E2E_ROOT/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -v 'running with root' "$E2E_ROOT/lintian.log")"
+
+expect_eq "man zorvan with the demo's MANPATH" "$BUILD/man/man1/zorvan.1.gz" \
+  "$(MANPATH="$BUILD/man:" man -w zorvan)"
 
 dos_programs="ARJ.EXE FHSLINK.EXE HSCONFIG.EXE HSLINK.EXE ID.BAT LHARC.EXE PAK.EXE PKUNZIP.EXE XTRACT.BAT ZOO.EXE ZORPIK.EXE zorpath zv-extract"
 for root in "$PREFIX" "$DEB/root/usr"; do
-  for f in bin/zorvan bin/zorpik bin/zorpath share/man/man1/zorvan.1 share/man/man1/zorpik.1 \
-    share/man/man1/zorpath.1; do
+  for f in bin/zorvan bin/zorpik bin/zorpath share/man/man1/zorvan.1.gz \
+    share/man/man1/zorpik.1.gz share/man/man1/zorpath.1.gz share/doc/zorvan/copyright \
+    share/doc/zorvan/changelog.gz; do
     [ -e "$root/$f" ] || fail "$root/$f missing"
   done
   for p in $dos_programs; do [ -x "$root/lib/zorvan/dos/$p" ] || fail "$root/lib/zorvan/dos/$p missing"; done
   for page in zorvan zorpik zorpath; do
-    out="$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page.1" 2>&1 >/dev/null)"
-    expect_eq "man -l $page.1 warnings" "" "$out"
-    MANWIDTH=80 man -l "$root/share/man/man1/$page.1" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1"
+    out="$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+    expect_eq "man -l $page.1.gz warnings" "" "$out"
+    MANWIDTH=80 man -l "$root/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
+      fail "man -l $page.1.gz"
   done
   for p in zorvan zorpik zorpath; do
     "$root/bin/$p" --version | grep -qx "$p 1.02" || fail "$p --version"
