@@ -26,6 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kVersion[] = "1.02";
+constexpr char kOwnName[] = "zv-extract";
+constexpr char kOwnUsage[] =
+    "Usage: zv-extract NAME ARGS...   the extractor NAME (PKUNZIP.EXE, ARJ.EXE, PAK.EXE,\n"
+    "                                 LHARC.EXE, ZOO.EXE, XTRACT.BAT); see NAME --help\n"
+    "       zv-extract --type FILE    prints the format of the archive at the host path FILE\n"
+    "                                 (ZIP, LZH, ARJ, ARC, PAK, ZOO, RAR, 7Z, CAB); exit\n"
+    "                                 status 3 when it is none of them\n";
 constexpr int kDefaultTimeout = 60;
 enum Status { kAllWritten = 0, kSomeMissing = 1, kBadCommandLine = 2, kUnreadable = 3 };
 
@@ -125,7 +132,7 @@ CommandLine Parse(int argc, char** argv) {
   CommandLine line;
   line.program = fs::path(argv[0]).filename().string();
   int first = 1;
-  if (line.program == "zv-extract" && argc > 1) line.program = argv[first++];
+  if (line.program == kOwnName && argc > 1 && argv[1][0] != '-') line.program = argv[first++];
   line.args.assign(argv + first, argv + argc);
   return line;
 }
@@ -133,9 +140,18 @@ CommandLine Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--type") return TypeOf(argv[2]);
   CommandLine line = Parse(argc, argv);
   const std::string& program = line.program;
+  if (program == kOwnName) {
+    if (line.args.size() == 2 && line.args[0] == "--type") return TypeOf(line.args[1]);
+    if (line.args.size() == 1 && line.args[0] == "--version") {
+      std::printf("%s %s\n", kOwnName, kVersion);
+      return 0;
+    }
+    const bool help = line.args.size() == 1 && line.args[0] == "--help";
+    std::fputs(kOwnUsage, help ? stdout : stderr);
+    return help ? 0 : int(kBadCommandLine);
+  }
   const bool known = FolderForm(program) || program == "ARJ.EXE" || program == "PAK.EXE" ||
                      program == "LHARC.EXE" || program == "ZOO.EXE";
   if (!known) Usage(program);

@@ -204,6 +204,7 @@ for c in UPPER.ZIP:ZIP UPPER.ARJ:ARJ UPPER.ARC:ARC UPPER.PAK:ARC CRUSHED.PAK:PAK
   expect_eq "--type ${c%:*}" "${c#*:}" "$("$DOS/zv-extract" --type "$UP/${c%:*}")"
 done
 "$DOS/zv-extract" --type "$UP/TEXT.ZIP" && fail "--type of a text file: status 0"
+"$DOS/PKUNZIP.EXE" --type "$UP/UPPER.ZIP" >/dev/null 2>&1 && fail "PKUNZIP.EXE --type: status 0"
 
 # Names from outside reach the terminal escaped: the archive's name and the name asked for.
 odd="$(printf 'C:\\UP\\\033]0;TITLE\007\302\233.ZIP')"
@@ -213,7 +214,7 @@ out="$(run_in "$WORK" PKUNZIP.EXE 'C:\UP\UPPER.ZIP' "$(printf 'A\033]0;T\007\377
 expect_eq "odd member name escaped" 'PKUNZIP.EXE: no intact A\x1b]0;T\x07\xff.DIZ in C:\UP\UPPER.ZIP' "$out"
 
 # --help and --version under every name.
-for p in PKUNZIP.EXE ARJ.EXE PAK.EXE LHARC.EXE ZOO.EXE XTRACT.BAT; do
+for p in PKUNZIP.EXE ARJ.EXE PAK.EXE LHARC.EXE ZOO.EXE XTRACT.BAT zv-extract; do
   expect_eq "$p --version" "$p 1.02" "$(run_in "$WORK" "$p" --version)"
   run_in "$WORK" "$p" --help | grep -q "^Usage: $p " || fail "$p --help"
 done
