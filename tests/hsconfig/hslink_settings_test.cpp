@@ -63,4 +63,14 @@ TEST(HslinkSettingsTest, SpeedBounds) {
   for (const TestCase& c : cases) EXPECT_EQ(ValidSpeed(c.speed), c.valid) << c.speed;
 }
 
+// A copy an earlier save left under the old fixed name never blocks a save, and stays.
+TEST(HslinkSettingsTest, AStaleCopyNeverBlocksASave) {
+  TempDrives drives;
+  drives.MakeFile("HSLINK.CFG", "speed = 9600\r\n");
+  drives.MakeFile("HSLINK.$$$", "mine");
+  ASSERT_EQ(SaveHslinkSettings(LoadHslinkSettings()), 0);
+  EXPECT_NE(drives.Read("HSLINK.CFG").find("speed = 9600\r\n"), std::string::npos);
+  EXPECT_EQ(drives.Read("HSLINK.$$$"), "mine");
+}
+
 }  // namespace
