@@ -156,6 +156,8 @@ bool IsHostProgram(const std::string& program) {
   return ext != "COM" && ext != "EXE" && ext != "BAT";
 }
 
+constexpr char kPressAnyKey[] = "Press any key to continue...";
+
 ProcessRunner* current_runner = nullptr;
 
 SystemRunner& DefaultRunner() {
@@ -178,7 +180,7 @@ std::string Tail(const Command& command) {
 
 std::string FailureNotice(const std::string& program, int status) {
   const std::string rest =
-      " ended with exit status " + std::to_string(status) + ". Press any key to continue...";
+      " ended with exit status " + std::to_string(status) + ". " + kPressAnyKey;
   // A long name gives way: the notice stays on one line of the 80 columns.
   constexpr size_t kWidth = 79;
   std::string name = NamePart(program);
@@ -201,6 +203,11 @@ int SystemRunner::Run(const Command& command) {
   const std::string found = FindProgram(command.program);
   if (found.empty()) {
     if (screen_.say) screen_.say("Bad command or file name");
+    // Where the command's failures must stay readable, the message stays until a key.
+    if (command.show_failure && screen_.suspend && screen_.resume) {
+      screen_.suspend();
+      screen_.resume(kPressAnyKey);
+    }
     return -1;
   }
   const std::string host = HostProgram(found);

@@ -157,7 +157,13 @@ TEST_F(RunnerTest, AFailureIsNoticedWhereTheCommandAsksForIt) {
 TEST_F(RunnerTest, ProgramNotFound) {
   EXPECT_EQ(runner_real_.Run(dos::MakeCommand("NOSUCH.EXE", {"x"})), -1);
   EXPECT_EQ(said_, std::vector<std::string>{"Bad command or file name"});
+  EXPECT_TRUE(notices_.empty());
   EXPECT_EQ(suspends_, 0);
+  // A command whose failures stay readable keeps the message until a key.
+  dos::Command editor = dos::MakeCommand("NOSUCH.EXE", {"x"});
+  editor.show_failure = true;
+  EXPECT_EQ(runner_real_.Run(editor), -1);
+  EXPECT_EQ(notices_, std::vector<std::string>{"Press any key to continue..."});
 }
 
 TEST_F(RunnerTest, ComspecGetsTheWholeTailAsOneArgument) {
