@@ -228,6 +228,14 @@ e2e_wait_text() { e2e_until "\"$1\" on the screen" _screen_has "$1"; }
 e2e_wait_gone() { e2e_until "\"$1\" to leave the screen" _screen_lacks "$1"; }
 e2e_wait_cells() { e2e_until "\"$3\" at ($1,$2)" _cells_are "$1" "$2" "$3"; }
 e2e_wait_file() { e2e_until "file $1" test -e "$1"; }
+_attr_is() { [ "$(e2e_attr "$1" "$2")" = "$3" ]; }
+_pane_is() { [ "$(e2e_pane "$1")" = "$2" ]; }
+# e2e_wait_attr COL ROW FG/BG: until the cell has those colours.
+e2e_wait_attr() { e2e_until "colours $3 at ($1,$2)" _attr_is "$1" "$2" "$3"; }
+# e2e_wait_pane FORMAT VALUE: until the tmux format of the pane reads VALUE. tmux reads the
+# program's output on its own time, so even after the program ended its last bytes may not
+# have reached the pane yet.
+e2e_wait_pane() { e2e_until "$1 to read $2" _pane_is "$1" "$2"; }
 _calls_at_least() { [ "$(e2e_calls "$1")" -ge "$2" ]; }
 e2e_wait_calls() { e2e_until "$2 call(s) of the $1 stand-in" _calls_at_least "$1" "$2"; }
 
@@ -278,8 +286,8 @@ expect_file_eq() {
 # expect_usable_terminal: after the program ended, the shell in the pane echoes what is typed
 # and runs it, the pane is off the alternate screen and no mouse reports are asked for.
 expect_usable_terminal() {
-  expect_eq "mouse reporting after the end" 0 "$(e2e_pane '#{mouse_any_flag}')"
-  expect_eq "alternate screen after the end" 0 "$(e2e_pane '#{alternate_on}')"
+  e2e_wait_pane '#{mouse_any_flag}' 0
+  e2e_wait_pane '#{alternate_on}' 0
   e2e_text 'echo "flags=$(stty -a | tr " " "\n" | grep -cx -e echo -e icanon):usable-$((40+2))"'
   e2e_keys Enter
   e2e_wait_text "flags=2:usable-42"

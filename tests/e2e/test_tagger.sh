@@ -21,10 +21,11 @@ start_tagger() {
 }
 
 # Slot s of the first column: its tag mark at column 11, its name from column 13, row 5 + s.
+# Waited for: tmux may show the title of a screen before the rest of it has arrived.
 expect_first_column() {
   local row=6 name
   for name in "$@"; do
-    expect_eq "name in row $row" "$name" "$(e2e_cells 13 "$row" "${#name}")"
+    e2e_wait_cells 13 "$row" "$name"
     row=$((row + 1))
   done
 }
@@ -63,18 +64,17 @@ expect_file_eq "send list after ESC" "$list" \
 # A left click on B.ZIP tags it and highlights it; the wheel moves the highlight.
 rm "$list"
 start_tagger
-expect_eq "mouse reporting in the list" 1 "$(e2e_pane '#{mouse_any_flag}')"
+e2e_wait_pane '#{mouse_any_flag}' 1
 e2e_click 16 8
 e2e_wait_cells 11 8 "$tag"
-expect_eq "highlight on the clicked entry" 15/4 "$(e2e_attr 13 8)"
-# The wheel moves the highlight: down one entry, then up two.
-_highlight_on() { [ "$(e2e_attr 13 "$1")" = 15/4 ]; }
+e2e_wait_attr 13 8 15/4 # the highlight on the clicked entry
+# The wheel moves the highlight: down one entry (B.ZIP back to its colours), then up two.
 e2e_hex 1b 5b 3c 36 35 3b 31 36 3b 38 4d # ESC [ < 65 ; 16 ; 8 M
-e2e_until "the highlight on GAMES after the wheel" _highlight_on 9
-expect_eq "colour of B.ZIP after the highlight left" 15/1 "$(e2e_attr 13 8)"
+e2e_wait_attr 13 9 15/4
+e2e_wait_attr 13 8 15/1
 e2e_mouse_press 16 8 64
 e2e_mouse_press 16 8 64
-e2e_until "the highlight on A.EXE after the wheel" _highlight_on 7
+e2e_wait_attr 13 7 15/4
 e2e_keys F10
 expect_eq "exit code after the click and F10" 0 "$(e2e_wait_exit)"
 expect_file_eq "send list after the click" "$list" $'C:\\FILES\\B.ZIP\r\n'
