@@ -349,6 +349,27 @@ TEST_F(TaggerMainTest, TaggedNamesThatCannotBeListedAreReported) {
   }
 }
 
+// A line holds a path of at most 255 characters: one of 255 is written, one of 256 refused.
+TEST_F(TaggerMainTest, ATaggedPathOf255IsWrittenOf256Refused) {
+  WriteConfig(1, "C:\\FILES");
+  const std::string dir = "C:\\FILES\\";
+  struct TestCase {
+    size_t path_length;
+    bool written;
+  } cases[] = {{255, true}, {256, false}};
+  for (const TestCase& c : cases) {
+    const std::string name(c.path_length - dir.size(), 'N');
+    const std::filesystem::path host = std::filesystem::path(Host("FILES")) / name;
+    std::ofstream(host) << "x";
+    std::filesystem::remove(Host("BBS/Send.Lst"));
+    RunTagger(key::kAltT + key::kF10);
+    const std::string others = "C:\\FILES\\A.EXE\r\nC:\\FILES\\B.ZIP\r\n";
+    EXPECT_EQ(SendList(), c.written ? others + dir + name + "\r\n" : others) << c.path_length;
+    EXPECT_EQ(NotWritten.size(), c.written ? 0u : 1u) << c.path_length;
+    std::filesystem::remove(host);
+  }
+}
+
 TEST_F(TaggerMainTest, ASpecificationWithADirectoryWritesPathsThere) {
   WriteConfig(2, "C:\\FILES");
   MakeFile("UP/GAME.ZIP");
