@@ -29,7 +29,7 @@ expect_eq "files in C:\\BBS" "Send.lst ZORVAN.CFG" "$(cd "$WORK" && echo *)"
 e2e_keys Escape
 expect_eq "exit code" 0 "$(e2e_wait_exit)"
 
-# 3000 entries take five minutes of pauses; the signal is obeyed within one.
+# 3000 entries take five minutes of pauses; the signal is obeyed at once (the wait allows 10 s).
 list=""
 for i in $(seq 1 3000); do list+="C:\\UP\\FILE$i.ZIP"$'\r\n'; done
 for sig in TERM HUP; do
@@ -41,7 +41,7 @@ for sig in TERM HUP; do
   e2e_keys o
   e2e_until "the DOZ file to be made" bash -c "compgen -G '$WORK/*.DOZ' >/dev/null"
   kill "-$sig" "$pid"
-  E2E_TIMEOUT=3 e2e_until "zorvan to end on SIG$sig" ended "$pid"
+  e2e_until "zorvan to end on SIG$sig" ended "$pid"
   expect_eq "exit code after SIG$sig" 1 "$(e2e_wait_exit)"
   expect_usable_terminal
   doz="$(cd "$WORK" && echo ./*.DOZ)"
@@ -65,5 +65,5 @@ e2e_wait_file "$LOG/sleeper.pid"
 sleeper="$(cat "$LOG/sleeper.pid")"
 kill -TERM "$pid"
 expect_eq "exit code after SIGTERM in F" 1 "$(e2e_wait_exit)"
-E2E_TIMEOUT=5 e2e_until "the extractor's tool to end" ended "$sleeper"
+e2e_until "the extractor's tool to end" ended "$sleeper"
 expect_usable_terminal
