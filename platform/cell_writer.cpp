@@ -201,16 +201,11 @@ bool CellWriter::BestMove(int col, int row, Move* best) const {
   };
   if (m.cup) offer(Move{}.Then(Formatted(kCup, row - 1, col - 1)));
   if (col == 1 && row == 1) offer(Move{}.Then(m.home));
-  if (at_row_ != 0) {
-    // After the last column only the row is known: a carriage return finds the column.
-    const int from_col = at_col_ != 0 ? at_col_ : 1;
+  // A carriage return and a row address reach the first column from anywhere.
+  if (col == 1 && m.vpa) offer(Move{}.Then(m.cr).Then(Formatted(kVpa, row - 1)));
+  if (at_row_ != 0 && at_col_ != 0) {
     Move rel;
-    if (MoveFrom(from_col, at_row_, col, row, &rel)) {
-      Move way;
-      if (at_col_ == 0) way.Then(m.cr);
-      for (int k = 0; k < rel.count; ++k) way.Then(*rel.parts[k]);
-      offer(way);
-    }
+    if (MoveFrom(at_col_, at_row_, col, row, &rel)) offer(rel);
   }
   return found;
 }
@@ -253,6 +248,10 @@ void CellWriter::DrawCell(std::string& out, int col, int row, Key c, const Key* 
   const int i = (row - 1) * kCols + (col - 1);
   const bool last = col == kCols && row == kRows;
   if (last && !caps_.last_cell_ok) return;
+  if (last && !caps_.insert_before.empty()) {
+    DrawLastCellInserting(out, c);
+    return;
+  }
   Move move;
   if ((col != at_col_ || row != at_row_) && BestMove(col, row, &move) && move.size > 0) {
     const std::string gap = Gap(col, row);
@@ -274,9 +273,7 @@ void CellWriter::DrawCell(std::string& out, int col, int row, Key c, const Key* 
   }
   if (style != style_) ChangeStyleTo(out, style);
   const auto ch = static_cast<uint8_t>(c & 0xFF);
-  if (last) out += caps_.last_cell_before;
   AppendGlyph(out, ch);
-  if (last) out += caps_.last_cell_after;
   shown_[i] = KeyOf(ch, style);
   if (col < kCols) {
     at_col_ = col + 1;
@@ -284,8 +281,32 @@ void CellWriter::DrawCell(std::string& out, int col, int row, Key c, const Key* 
   } else {
     // Past the last column: held back or wrapped, as the terminal does it.
     at_col_ = 0;
-    at_row_ = caps_.last_column_keeps_row ? row : 0;
+    at_row_ = 0;
   }
+}
+
+// The bottom right cell without writing the last column: its glyph goes to column 79, and
+// the cell of column 79 is inserted in front of it, which pushes it into column 80.
+void CellWriter::DrawLastCellInserting(std::string& out, Key c) {
+  const int i = kRows * kCols - 1;
+  const Key before = Wanted(wanted_[i - 1]);
+  const Key keys[] = {c, before};
+  for (int n = 0; n < 2; ++n) {
+    if (at_col_ != kCols - 1 || at_row_ != kRows) {
+      Move move;
+      if (!BestMove(kCols - 1, kRows, &move)) return;
+      for (int k = 0; k < move.count; ++k) out += *move.parts[k];
+    }
+    const int style = static_cast<int>(keys[n] >> 8);
+    if (style != style_) ChangeStyleTo(out, style);
+    if (n == 1) out += caps_.insert_before;
+    AppendGlyph(out, static_cast<uint8_t>(keys[n] & 0xFF));
+    if (n == 1) out += caps_.insert_after;
+    at_col_ = kCols;
+    at_row_ = kRows;
+  }
+  shown_[i] = c;
+  shown_[i - 1] = before;
 }
 
 void CellWriter::ChangeStyleTo(std::string& out, int to) {

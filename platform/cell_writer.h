@@ -30,13 +30,15 @@ struct CellCaps {
   StyleCaps style;
   MoveCaps move;
   std::string glyph[256];  // the bytes that show each code page 437 character
-  // Writing the bottom right cell must not scroll the screen: the bytes around it (margin
-  // off and on again), or `last_cell_ok` false where that cell cannot be written at all.
-  std::string last_cell_before, last_cell_after;
+  // Many terminals wrap as soon as the last column is written, whatever their description
+  // says, so the writer never counts on the wrap being held back: after the last column the
+  // cursor is placed anew. Writing the bottom right cell would scroll them: where the
+  // terminal wraps, that cell is written one column early and the cell before it is then
+  // inserted in front of it (`insert_before`, its glyph, `insert_after`: insert-character,
+  // or insert mode on and off); `last_cell_ok` false where it can be done neither way and
+  // the cell is left out.
+  std::string insert_before, insert_after;
   bool last_cell_ok = true;
-  // A cell written in the last column leaves the cursor on its row (the wrap is held back,
-  // or there is none); otherwise where the cursor went is not known.
-  bool last_column_keeps_row = false;
 };
 
 class CellWriter {
@@ -110,6 +112,7 @@ class CellWriter {
   void ChangeStyleTo(std::string& out, int to);
   // Sends cell `c` at (col, row); `next`: the next non-blank cell this Draw sends on the row.
   void DrawCell(std::string& out, int col, int row, Key c, const Key* next);
+  void DrawLastCellInserting(std::string& out, Key c);
   void AppendGlyph(std::string& out, uint8_t ch) const;
 
   CellCaps caps_;
@@ -132,8 +135,8 @@ class CellWriter {
   Key row_want_[kCols];
   bool row_send_[kCols] = {};
   int style_ = -1;  // the number of the terminal's attributes; -1 when not known
-  // The terminal's cursor; 0 when not known (a known row with an unknown column: after the
-  // last column).
+  // The terminal's cursor; both 0 when not known (after the last column, whether the terminal
+  // wrapped or held the wrap back).
   int at_col_ = 0, at_row_ = 0;
   // The formatted moves kept by Formatted, per capability; known_ false where not yet made.
   mutable std::vector<std::string> formatted_[5];

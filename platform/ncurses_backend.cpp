@@ -283,15 +283,21 @@ CellCaps NcursesBackend::ReadCaps() const {
   move.cud1 = Capability("cud1");
   move.cuf1 = Capability("cuf1");
   move.cub1 = Capability("cub1");
-  // Writing the bottom right cell must not scroll the screen: fine where the terminal holds
-  // the wrap back (xenl) or lets us switch the margin off; otherwise that cell stays blank.
-  const bool am = tigetflag(const_cast<char*>("am")) > 0;
-  const bool xenl = tigetflag(const_cast<char*>("xenl")) > 0;
-  caps.last_column_keeps_row = xenl || !am;
-  if (am && !xenl) {
-    caps.last_cell_before = Capability("rmam");
-    caps.last_cell_after = Capability("smam");
-    caps.last_cell_ok = !caps.last_cell_before.empty() && !caps.last_cell_after.empty();
+  // Writing the bottom right cell must not scroll the screen, and a held-back wrap (xenl) is
+  // not trusted: where the terminal wraps, that cell is put in by inserting a character, as
+  // ncurses does; without insert-character it stays blank.
+  if (tigetflag(const_cast<char*>("am")) > 0) {
+    const std::string ich1 = Capability("ich1"), ich = Capability("ich");
+    const std::string smir = Capability("smir"), rmir = Capability("rmir");
+    if (!ich1.empty()) {
+      caps.insert_before = ich1;
+    } else if (!ich.empty()) {
+      caps.insert_before = tiparm(ich.c_str(), 1);
+    } else if (!smir.empty() && !rmir.empty()) {
+      caps.insert_before = smir;
+      caps.insert_after = rmir;
+    }
+    caps.last_cell_ok = !caps.insert_before.empty();
   }
   const bool utf8 = LocaleIsUtf8();
   for (int b = 0; b < 256; ++b) caps.glyph[b] = GlyphOf(b, utf8);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/terminal_caps.h"
+#include "tests/support/wrapping_terminal.h"
 
 namespace term {
 namespace {
@@ -138,14 +139,72 @@ TEST_F(CellWriterTest, TheCellUnderTheCursorKeepsItsColoursWhole) {
   EXPECT_EQ(out, "\x1b[2D\x1b[31m ");
 }
 
-TEST_F(CellWriterTest, AfterTheLastColumnALineEndReachesTheNextRow) {
-  Fill(0x1F);
-  Draw();
-  Put(80, 5, "Y");
-  Put(1, 6, "Z");
-  EXPECT_EQ(Draw(), "\x1b[5;80HY\r\nZ");
+// Whether the terminal holds the wrap back (tmux says so) or not (ansi), and whatever it
+// really does, the cell after the last column is reached by an absolute move, never by a line
+// end.
+TEST(LastColumnTest, TheNextCellIsReachedByAnAbsoluteMove) {
+  struct TestCase {
+    const char* name;
+    CellCaps caps;
+    int col;  // of "Z" on row 6, after "Y" in column 80 of row 5
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {"tmux, first column", TmuxCaps(), 1, "Y\r\x1b[6dZ"},
+      {"tmux, further on", TmuxCaps(), 5, "Y\x1b[6;5HZ"},
+      {"ansi, first column", AnsiCaps(), 1, "Y\r\x1b[6dZ"},
+      {"ansi, further on", AnsiCaps(), 5, "Y\x1b[6;5HZ"},
+  };
+  for (const TestCase& c : cases) {
+    CellWriter writer(c.caps);
+    writer.Forget(true);
+    std::string out;
+    writer.Draw(out);
+    writer.Put(80, 5, Cell{'Y', 0x07});
+    writer.Put(c.col, 6, Cell{'Z', 0x07});
+    out.clear();
+    writer.Draw(out);
+    ASSERT_NE(out.find('Y'), std::string::npos) << c.name;
+    EXPECT_EQ(out.substr(out.find('Y')), c.expected) << c.name;
+    WrappingTerminal terminal;
+    terminal.Feed(out);
+    EXPECT_EQ(terminal.At(c.col, 6).glyph, "Z") << c.name;
+    EXPECT_EQ(terminal.At(1, 6).glyph, c.col == 1 ? "Z" : " ") << c.name;
+  }
 }
 
+// Every cell of a full screen, the bottom right one too, lands where it belongs on a terminal
+// that wraps at once, and the screen never scrolls; so do the changes drawn after it.
+TEST(LastColumnTest, AFullScreenLandsCellForCellOnATerminalThatWrapsAtOnce) {
+  for (const CellCaps& caps : {TmuxCaps(), AnsiCaps()}) {
+    CellWriter writer(caps);
+    writer.Forget(true);
+    WrappingTerminal terminal;
+    std::vector<Cell> cells(kCols * kRows);
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int row = 1; row <= kRows; ++row) {
+        for (int col = 1; col <= kCols; ++col) {
+          // Every pass changes the last two columns and a diagonal; the first fills the rest.
+          if (pass > 0 && col < kCols - 1 && col != row + pass) continue;
+          const Cell cell{static_cast<uint8_t>(0xB0 + (row + col + pass) % 40),
+                          static_cast<uint8_t>((row * 7 + col + pass) % 128)};
+          cells[(row - 1) * kCols + col - 1] = cell;
+          writer.Put(col, row, cell);
+        }
+      }
+      std::string out;
+      writer.Draw(out, 10, 12);
+      writer.MoveCursor(10, 12, out);
+      terminal.Feed(out);
+      EXPECT_EQ(terminal.Mismatch(caps, cells), "") << "pass " << pass;
+      EXPECT_EQ(terminal.scrolls(), 0) << "pass " << pass;
+      EXPECT_EQ(terminal.col() * 100 + terminal.row(), 1012) << "pass " << pass;
+    }
+  }
+}
+
+// The bottom right cell goes in one column early and is pushed into place by inserting the
+// cell before it, as ncurses does it.
 TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
   struct TestCase {
     const char* name;
@@ -154,14 +213,15 @@ TEST_F(CellWriterTest, BottomRightCellKeepsTheScreenStill) {
     std::string expected;
   };
   const TestCase cases[] = {
-      {"wrap held back", "", "", true, "YZ"},
-      {"margin switched off around it", "\x1b[?7l", "\x1b[?7h", true, "Y\x1b[?7lZ\x1b[?7h"},
+      {"insert-character", "\x1b[1@", "", true, "Y\bZ\b\x1b[1@Y"},
+      {"insert mode", "\x1b[4h", "\x1b[4l", true, "Y\bZ\b\x1b[4hY\x1b[4l"},
+      {"no wrap at all: written in place", "", "", true, "YZ"},
       {"neither: the cell stays as it is", "", "", false, "Y"},
   };
   for (const TestCase& c : cases) {
     CellCaps caps = TmuxCaps();
-    caps.last_cell_before = c.before;
-    caps.last_cell_after = c.after;
+    caps.insert_before = c.before;
+    caps.insert_after = c.after;
     caps.last_cell_ok = c.ok;
     writer_ = CellWriter(caps);
     Fill(0x1F);

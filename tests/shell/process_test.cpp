@@ -130,7 +130,7 @@ TEST_F(RunnerTest, AFailureIsNoticedWhereTheCommandAsksForIt) {
   const std::string rest = " ended with exit status ";
   const TestCase cases[] = {
       {"REC.BAT", true, "REC.BAT" + rest + "3. Press any key to continue..."},
-      {"C:\REC2", true, "REC2" + rest + "3. Press any key to continue..."},
+      {"C:\\REC2", true, "REC2" + rest + "3. Press any key to continue..."},
       {"REC.BAT", false, ""},
       {"OK.BAT", true, ""},
       {long_name, true, long_name.substr(0, 24) + rest + "7. Press any key to continue..."},
@@ -144,7 +144,7 @@ TEST_F(RunnerTest, AFailureIsNoticedWhereTheCommandAsksForIt) {
     EXPECT_LE(notices_.back().size(), 79u) << c.program;
   }
   // Through COMSPEC too, named as the command names it.
-  setenv("COMSPEC", "C:\REC2", 1);
+  setenv("COMSPEC", "C:\\REC2", 1);
   notices_.clear();
   dos::Command tagger = dos::MakeCommand("ZORPIK.EXE", {"Send.lst"});
   tagger.show_failure = true;

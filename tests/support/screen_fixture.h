@@ -25,6 +25,8 @@
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "screen/screen.h"
+#include "tests/support/terminal_caps.h"
+#include "tests/support/wrapping_terminal.h"
 
 // Keys as tmux sends them.
 namespace key {
@@ -78,7 +80,9 @@ class ScreenTest : public ::testing::Test {
   // Compares with a dump in MemoryBackend::Dump form; a failure lists the differing rows.
   void ExpectScreen(const std::string& expected);
 
-  term::MemoryBackend backend;
+  // Every screen also goes, as tmux-256color's bytes, to a terminal that wraps at once, which
+  // must show it cell for cell.
+  WrappingBackend backend{TmuxCaps()};
   dos::FakeClock clock;
 
  private:

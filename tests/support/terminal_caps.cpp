@@ -40,7 +40,22 @@ term::CellCaps TmuxCaps() {
   move.cub1 = "\b";
   for (int b = 0; b < 256; ++b) caps.glyph[b] = term::Cp437ToUtf8(std::string(1, char(b)));
   caps.glyph[0] = " ";
-  caps.last_column_keeps_row = true;  // am and xenl: the wrap is held back
+  caps.insert_before = "\x1b[1@";  // am: the bottom right cell goes in by insert-character
+  return caps;
+}
+
+term::CellCaps AnsiCaps() {
+  term::CellCaps caps = TmuxCaps();
+  caps.depth = term::ColourDepth::k8;
+  term::StyleCaps& style = caps.style;
+  style.sgr0 = "\x1b[0;10m";
+  for (int c = 0; c < 16; ++c) {
+    style.setaf[c] = c < 8 ? Csi(30 + c, 'm') : "";
+    style.setab[c] = c < 8 ? Csi(40 + c, 'm') : "";
+  }
+  caps.move.cud1 = "\x1b[B";
+  caps.move.cub1 = "\x1b[D";
+  caps.insert_before = "\x1b[1@";
   return caps;
 }
 

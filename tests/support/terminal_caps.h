@@ -11,6 +11,8 @@
 // tmux-256color's capabilities (16 colours, UTF-8 glyphs), formatted as its terminfo entry
 // formats them.
 term::CellCaps TmuxCaps();
+// ansi's: 8 colours, no held-back wrap (am without xenl), insert-character; UTF-8 glyphs.
+term::CellCaps AnsiCaps();
 
 // What the terminal backend would send for the screens a test draws: each Next gives the
 // bytes that bring a tmux terminal, cleared at the start, to what the in-memory terminal
