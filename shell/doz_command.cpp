@@ -19,6 +19,7 @@ namespace {
 
 const std::string kPlaceholder = "File description goes here.";
 constexpr int kPausePerEntryMs = 100;
+constexpr int kNextHundredthMs = 10;
 const std::string kListKept = " The send list is kept as it was. ";
 
 // StartDir, then a backslash unless StartDir is shorter than 4 characters, then the hour,
@@ -47,6 +48,17 @@ std::string CannotWrite(const std::string& file) {
 bool IsFile(const std::string& path) {
   uint8_t attr = 0;
   return dos::GetFileAttr(path, &attr) == dos::kOk && !(attr & dos::kDirectory);
+}
+
+// A DOZ name no file has yet: the next hundredth is waited for while the name is taken, so a
+// file already there (the user's, or one the list still names) is never written over.
+std::string FreeDozFileName() {
+  std::string name = MakeDozFileName(dos::GetClock().Now());
+  while (IsFile(name)) {
+    Delay(kNextHundredthMs);
+    name = MakeDozFileName(dos::GetClock().Now());
+  }
+  return name;
 }
 
 // The DOZ file's line for a send-list entry: "{FI " and its whole name part; a name without
@@ -88,7 +100,7 @@ bool IsMadeHere(const std::string& entry) {
 // old one and takes its place in one rename, so the list on disk is always the old one or
 // the new one; when that fails, false is returned after a message.
 bool PrependDozName(dos::TextFile& list) {
-  DozFileName = MakeDozFileName(dos::GetClock().Now());
+  DozFileName = FreeDozFileName();
   std::vector<std::string> earlier_doz;
   int read_err = dos::kOk;
   const int err = dos::SaveThroughCopy(SendListName, [&](dos::TextFile& out) {

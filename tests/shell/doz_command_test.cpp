@@ -58,6 +58,18 @@ TEST_F(DozTest, ListHeadedByTheDozFileWhichHoldsItsEntries) {
   EXPECT_EQ(FilesIn("BBS"), (std::vector<std::string>{"9800.DOZ", "Send.lst"}));
 }
 
+// A file that already has the DOZ name of this moment, the user's own or one the list names,
+// is never written over or erased: the next free hundredth names the new one.
+TEST_F(DozTest, ANameAlreadyTakenIsNeverWrittenOver) {
+  MakeFile("BBS/97345.DOZ", "mine\r\n");
+  MakeFile("BBS/97346.DOZ", "also mine\r\n");
+  MakeFile("BBS/Send.lst", "C:\\BBS\\97345.DOZ\r\nC:\\UP\\A.ZIP\r\n");
+  DozCommand();
+  EXPECT_EQ(ReadFile("BBS/Send.lst"), "C:\\BBS\\97347.DOZ\r\nC:\\UP\\A.ZIP\r\n");
+  EXPECT_EQ(ReadFile("BBS/97347.DOZ"), "{FI A.ZIP\r\n" + kPlaceholder);
+  EXPECT_EQ(ReadFile("BBS/97346.DOZ"), "also mine\r\n");
+}
+
 TEST_F(DozTest, NamesAndEntries) {
   const std::string long_line = "C:\\UP\\" + std::string(290, 'x') + " ;&|<>\"'\xE9.ZIP";
   struct TestCase {
@@ -259,6 +271,7 @@ TEST_F(DozTest, OnlyItsOwnDozFilesAreErased) {
     EXPECT_EQ(ReadFile("BBS/Send.lst"), "C:\\BBS\\97345.DOZ\r\nC:\\UP\\A.ZIP\r\nC:\\UP\\B.ARJ\r\n");
     EXPECT_EQ(HostExists(c.file), !c.erased);
     std::filesystem::remove(Host(c.file));
+    std::filesystem::remove(Host("BBS/97345.DOZ"));
   }
 }
 
@@ -317,6 +330,7 @@ TEST_F(DozTest, KilledAnywhereTheListIsOldOrNew) {
   auto killed_run = [&](const std::function<void(pid_t)>& stop, rlim_t room,
                         bool make_list = true) {
     if (make_list) MakeFile("BBS/Send.lst", old);
+    std::filesystem::remove(Host("BBS/97345.DOZ"));  // a killed run's, which takes the name
     const pid_t pid = fork();
     if (pid == 0) {
       const rlimit no_core{0, 0};
@@ -376,6 +390,7 @@ TEST_F(DozTest, KilledAnywhereTheListIsOldOrNew) {
     EXPECT_NE(Which(ReadFile("BBS/Send.lst")).substr(0, 5), "other");
   }
   clock.SetTime(9, 7, 3, 45);
+  std::filesystem::remove(Host("BBS/97345.DOZ"));
   DozCommand();
   EXPECT_EQ(Which(ReadFile("BBS/Send.lst")), "new");
 }
