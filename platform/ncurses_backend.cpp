@@ -125,6 +125,7 @@ class NcursesBackend : public Backend {
   void MouseReports(bool on);
   void TakeBackTerminal();
   void ShowNoticeAndWait(const std::string& notice);
+  void WaitUnderNotice(const std::string& notice);
   void StopAndComeBack();
   Input HandleSignals(bool drain, bool* handled);
 
@@ -537,8 +538,14 @@ void NcursesBackend::StopAndComeBack() {
 }
 
 // The notice goes on a new line under what the child left, on whichever screen it left; any
-// key (read raw, not echoed) ends the wait.
+// key (read raw, not echoed) ends the wait, and the cursor goes under the notice, where the
+// shell's next output then comes after the program ends.
 void NcursesBackend::ShowNoticeAndWait(const std::string& notice) {
+  WaitUnderNotice(notice);
+  Out("\r\n");
+}
+
+void NcursesBackend::WaitUnderNotice(const std::string& notice) {
   reset_prog_mode();
   std::string s = Styles().sgr0 + Styles().op + "\r\n";
   for (unsigned char ch : notice) s += writer_.caps().glyph[ch];
