@@ -176,8 +176,9 @@ int main(int argc, char** argv) {
     if (args.empty()) Usage(program);
     archive = args[0];
     names.assign(args.begin() + 1, args.end());
-    if (!names.empty() && !HostFolder(names.back()).empty()) {
-      target = HostFolder(names.back());
+    const std::string folder = names.empty() ? "" : HostFolder(names.back());
+    if (!folder.empty()) {
+      target = folder;
       names.pop_back();
     }
     if (names.empty() && program == "XTRACT.BAT") names = {"FILE_ID.DIZ", "DESC.SDI"};

@@ -18,7 +18,10 @@ package="$(ls "$DEB"/*.deb)"
 dpkg-deb -x "$package" "$DEB/root"
 fields="$(dpkg-deb -f "$package" Depends Recommends Suggests)"
 case "$fields" in *libncursesw6*) ;; *) fail "Depends without ncurses: $fields" ;; esac
-case "$fields" in *libarchive13*) ;; *) fail "Depends without libarchive: $fields" ;; esac
+# zv-extract has libarchive built in; the package depends on the compression libraries it uses.
+for lib in zlib1g libbz2-1.0 liblzma5 libzstd1 libnettle8; do
+  case "$fields" in *"$lib"*) ;; *) fail "Depends without $lib: $fields" ;; esac
+done
 expect_eq "Recommends" "Recommends: unar, zip, unzip, arj, arc, nomarch, lrzsz" "$(grep Recommends <<<"$fields")"
 expect_eq "Suggests" "Suggests: jlha-utils" "$(grep Suggests <<<"$fields")"
 # The package as Debian expects it: lintian finds no error (it warns when run as root).
