@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "screen/screen.h"
 
@@ -307,6 +308,37 @@ void DirTagList::Jump(int place, int length) {
   }
 }
 
+void DirTagList::ShowEntry(int32_t entry) {
+  // Right and Left move the page by a column of entries, by one entry in a single column.
+  const int32_t step = SingleColumn() ? 1 : rows_;
+  int32_t top = top_;
+  if (entry < top) {
+    const int32_t back = (top - entry + step - 1) / step * step;
+    top = top - back >= 1 ? top - back : 1;
+  } else if (entry > top + VisibleSlots() - 1) {
+    top += (entry - (top + VisibleSlots() - 1) + step - 1) / step * step;
+  }
+  MoveTo(top, static_cast<int>(entry - top + 1));
+}
+
+bool DirTagList::Search(int code) {
+  int32_t entry = 0;
+  switch (search_.Key(code, dos::GetClock().MonotonicMs(), entries_, &entry)) {
+    case NameSearch::kNotSearch:
+      return false;
+    case NameSearch::kGoTo:
+      ShowEntry(entry);
+      break;
+    case NameSearch::kNoMatch:
+      ErrorClick();
+      break;
+    case NameSearch::kEmptied:
+      break;
+  }
+  press_ = Press{};
+  return true;
+}
+
 void DirTagList::ToggleCurrent() {
   entries_.ToggleTag(Current());
   if (Current() >= EntryCount()) {
@@ -380,6 +412,7 @@ void DirTagList::Go() {
 bool DirTagList::Handle(const toolkit::Event& e) {
   using namespace toolkit;
   const int code = e.code;
+  if (Search(code)) return false;
   if (code == kEnter || code == kLeftClick || code == kDoubleClick) return Select(e);
   // Only a release or a drag may stand between the two presses of a double click.
   if (code != 0 && code != kLeftRelease && code != kLeftDrag) press_ = Press{};

@@ -10,6 +10,7 @@
 #include "screen/event_source.h"
 #include "screen/list_window.h"
 #include "tagger/dir_entries.h"
+#include "tagger/name_search.h"
 
 // The defaults every list takes when it is created.
 struct ListLook {
@@ -97,6 +98,10 @@ class DirTagList {
   void End();
   void LastEntry();
   void Jump(int place, int length);
+  // Highlights the entry, moving the page as Right and Left do until it shows it.
+  void ShowEntry(int32_t entry);
+  // Type to jump: true when the key belonged to the search.
+  bool Search(int code);
   void ToggleCurrent();
 
   // What the last left press did, for the double click that may follow it.
@@ -107,6 +112,7 @@ class DirTagList {
 
   ListLook look_;
   Press press_;
+  NameSearch search_;
   bool tagging_ = true;
   bool enter_directories_ = true;
   bool details_line_ = true;

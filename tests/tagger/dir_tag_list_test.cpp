@@ -1,5 +1,6 @@
 #include "tagger/dir_tag_list.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,6 +296,86 @@ TEST_F(TagListTest, AnUnreadableDirectoryIsNotEntered) {
   EXPECT_EQ(failures & 2, 0) << "the entries changed";
   EXPECT_EQ(failures & 4, 0) << "the folder is not tagged instead";
   EXPECT_EQ(failures & 8, 0) << "the current folder changed";
+}
+
+// Type to jump in 100,000 entries: the typed characters, letter case aside, lead to the first
+// entry of the name order that starts with them, on a page moved by whole columns; Backspace
+// shortens them; one that nothing matches clicks and is not taken; any other key ends it.
+TEST_F(TagListTest, TypingTheStartOfANameGoesToIt) {
+  MakeDir("BIG/UTIL");
+  const std::string folder = Host("BIG").string() + "/";
+  auto make = [&](const std::string& name) {
+    const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+  };
+  for (int i = 0; i < 99990; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d", i);
+    make(name);
+  }
+  for (const char* name : {"GAME.ZIP", "GAME2.ARJ", "zebra.txt", "~SAVE.TMP", "{A}.TXT", "#1.TXT",
+                           "$$$.TMP", "README.1ST"})
+    make(name);
+  ASSERT_EQ(dos::ChangeDir("C:\\BIG"), 0);
+  list.Init();
+  list.ReadDirectory("*.*", tagger::kListAttributes);
+  list.Sort(kSortName, kAscending);
+  ASSERT_EQ(list.EntryCount(), 100000);
+  struct TestCase {
+    std::string keys;  // from the first entry
+    std::string name;  // highlighted afterwards
+    int clicks;
+  } cases[] = {
+      {"F", "F00000", 0},
+      {"f9998", "F99980", 0},
+      {"g", "GAME.ZIP", 0},
+      {"game2", "GAME2.ARJ", 0},
+      {"Z", "ZEBRA.TXT", 0},
+      {"~", "~SAVE.TMP", 0},
+      {"{", "{A}.TXT", 0},
+      {"#", "#1.TXT", 0},
+      {"$$", "$$$.TMP", 0},
+      {"uTi", "UTIL", 0},
+      {"F99" + key::kBackspace, "F90000", 0},
+      {"F9" + key::kBackspace + key::kBackspace + "g", "GAME.ZIP", 0},
+      {"Fx", "F00000", 1},
+      {"Fx9", "F90000", 1},
+      {"x", "..", 1},
+      {"G" + key::kDown + "Z", "ZEBRA.TXT", 0},
+      {"f99989" + key::kUp + key::kUp, "F99987", 0},
+  };
+  const std::string kCtrlPgUp = "\x1b[5;5~";  // to the first entry
+  for (const TestCase& c : cases) {
+    const int clicks = backend.bells();
+    Keys(kCtrlPgUp + c.keys + key::kEsc);
+    list.Go();
+    EXPECT_EQ(list.EntryName(list.Top() + list.Cur() - 1), c.name) << c.keys;
+    EXPECT_EQ(backend.bells() - clicks, c.clicks) << c.keys;
+    EXPECT_LE(list.Cur(), list.VisibleSlots()) << c.keys;
+    EXPECT_EQ((list.Top() - 1) % list.Rows(), 0) << c.keys << ": the page moved by columns";
+  }
+}
+
+// Keys typed more than a second apart start a new search.
+TEST_F(TagListTest, APauseStartsANewSearch) {
+  MakeFilesDir();
+  MakeFile("FILES/GO.ZIP");
+  struct TestCase {
+    int pause_ms;
+    std::string name;
+  } cases[] = {{900, "GO.ZIP"}, {1100, "GAMES"}};
+  for (const TestCase& c : cases) {
+    int step = 0;
+    WhenIdle([&] {
+      if (++step != 1) return;
+      clock.Advance(c.pause_ms);
+      Keys("o" + key::kEsc);
+    });
+    Run("C:\\FILES", "g", false);
+    WhenIdle(nullptr);
+    EXPECT_EQ(list.EntryName(list.Top() + list.Cur() - 1), c.name) << c.pause_ms;
+  }
 }
 
 TEST_F(TagListTest, MouseClicksWheelAndDoubleClick) {
