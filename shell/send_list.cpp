@@ -53,7 +53,7 @@ void ShowAddMessage(const std::string& text) {
 void ShowWriteFailure() {
   Beep();
   FillBox(3, 13, 77, 20, 15, 1, 2);
-  WriteCenter(15, 14, 4, FitInBox(" Cannot write to " + dos::UpCase(SendListName) + "! "));
+  WriteCenter(15, 14, 4, FitInBox(" Cannot write to " + dos::FullPath(SendListName) + "! "));
   WriteCenter(18, 14, 1, "Press any key to continue...");
   GetKey();
 }

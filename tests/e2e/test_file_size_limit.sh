@@ -17,7 +17,7 @@ e2e_keys a
 e2e_wait_text "Enter Path and File to Add"
 e2e_text 'c:\up\game.zip'
 e2e_keys Enter
-e2e_wait_text "Cannot write to SEND.LST!"
+e2e_wait_text "Cannot write to C:\\BBS\\SEND.LST!"
 expect_file_eq "send list after Add" "$WORK/Send.lst" "$old"
 e2e_keys x
 e2e_wait_text "[H] Configure Zorvan"

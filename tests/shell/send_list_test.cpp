@@ -106,10 +106,12 @@ TEST_F(SendListTest, AddThatCannotWriteSaysSoAndKeepsTheList) {
     const char* name;
     std::string list_name;
     bool disk_full;
+    const char* shown;  // the list's name in the message: its full DOS path
   };
   const TestCase cases[] = {
-      {"disk full", "Send.lst", true},
-      {"list is a directory", "C:\\UP", false},
+      {"disk full", "Send.lst", true, "C:\\BBS\\SEND.LST"},
+      {"list is a directory", "C:\\UP", false, "C:\\UP"},
+      {"named with slashes, as a host path", "/bbs/Send.lst", true, "C:\\BBS\\SEND.LST"},
   };
   for (const TestCase& c : cases) {
     SendListName = c.list_name;
@@ -123,7 +125,7 @@ TEST_F(SendListTest, AddThatCannotWriteSaysSoAndKeepsTheList) {
     } else {
       screen = Add("c:\\up\\game.zip");
     }
-    EXPECT_NE(screen.find("Cannot write to " + dos::UpCase(c.list_name) + "!"), std::string::npos)
+    EXPECT_NE(screen.find(std::string("Cannot write to ") + c.shown + "!"), std::string::npos)
         << c.name << ": " << screen;
     EXPECT_EQ(ReadFile("BBS/Send.lst"), before) << c.name;
     EXPECT_FALSE(QuitRequested) << c.name;
