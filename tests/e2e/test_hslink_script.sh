@@ -10,7 +10,9 @@ UP="$C/up"
 mkdir -p "$FAKE" "$UP/dir/deeper" "$UP/empty"
 
 # The fake sz: a file whose name holds SKIP is refused by the receiver, FAIL ends the session
-# with an error; every other one is sent. Its arguments go to sz.args, one a line.
+# with an error; every other one is sent. A list holding YMODEM is sent as to a receiver that
+# fell back to YMODEM: the batch ends with the empty name "Sending: ". Its arguments go to
+# sz.args, one a line.
 cat >"$FAKE/sz" <<'FAKE'
 #!/usr/bin/env bash
 printf '%s\n' "$@" >"$SZ_ARGS"
@@ -24,10 +26,11 @@ for f in "$@"; do
     *FAIL*) exit 128 ;;
   esac
 done
+case "$*" in *YMODEM*) printf 'Bytes Sent:    128   BPS:63\nSending: \n' >&2 ;; esac
 printf '\r\r\nTransfer complete\n' >&2
 FAKE
 chmod +x "$FAKE/sz"
-for f in game.zip tools.arj F01.BIN F02.BIN SKIP.ZIP FAIL.ZIP dir/a.txt dir/b.txt \
+for f in game.zip tools.arj YMODEM.ZIP F01.BIN F02.BIN SKIP.ZIP FAIL.ZIP dir/a.txt dir/b.txt \
   dir/deeper/c.txt $'esc\e]0;PWNED\a.zip'; do
   printf 'x' >"$UP/$f"
 done
@@ -56,6 +59,7 @@ cases=(
   $'C:\\UP\\GAME.ZIP\r\nC:\\UP\\GONE.ZIP\r\n|/up/game.zip |1|HSLINK.EXE: C:\\UP\\GONE.ZIP does not exist; not sent'
   $'C:\\UP\\GAME.ZIP\r\n\r\nC:\\UP\\TOOLS.ARJ|/up/game.zip /up/tools.arj |0|HSLINK.EXE: 2 sent, 0 skipped by the receiver, 0 failed, 0 missing'
   $'C:\\UP\\GAME.ZIP\rC:\\UP\\TOOLS.ARJ\x1aC:\\UP\\F01.BIN\r\n|/up/game.zip /up/tools.arj |0|HSLINK.EXE: 2 sent, 0 skipped by the receiver, 0 failed, 0 missing'
+  $'C:\\UP\\YMODEM.ZIP\r\nC:\\UP\\GAME.ZIP\r\n|/up/YMODEM.ZIP /up/game.zip |0|HSLINK.EXE: 2 sent, 0 skipped by the receiver, 0 failed, 0 missing'
   $'C:\\UP\\SKIP.ZIP\r\nC:\\UP\\GAME.ZIP\r\n|/up/SKIP.ZIP /up/game.zip |1|HSLINK.EXE: 1 sent, 1 skipped by the receiver, 0 failed, 0 missing'
   $'C:\\UP\\GAME.ZIP\r\nC:\\UP\\FAIL.ZIP\r\nC:\\UP\\TOOLS.ARJ\r\n|/up/game.zip /up/FAIL.ZIP /up/tools.arj |1|HSLINK.EXE: 1 sent, 0 skipped by the receiver, 2 failed, 0 missing'
   $'C:\\UP\\F0*.BIN\r\nC:\\UP\\F01.BIN\r\nc:\\up\\f0?.bin\r\n|/up/F01.BIN /up/F02.BIN |0|HSLINK.EXE: 2 sent, 0 skipped by the receiver, 0 failed, 0 missing'
