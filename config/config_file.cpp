@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 Config config;
 std::string ConfigFileName = "ZORVAN.CFG";

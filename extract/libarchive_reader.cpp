@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/host_tool.h"
+#include "platform/dos/host_tool.h"
 
 namespace extract {
 

@@ -18,8 +18,8 @@
 
 #include "extract/escaped_text.h"
 #include "extract/extractor.h"
-#include "platform/dos.h"
-#include "platform/host_tool.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/host_tool.h"
 
 namespace {
 

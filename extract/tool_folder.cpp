@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/host_tool.h"
+#include "platform/dos/host_tool.h"
 
 namespace extract {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "extract/tool_folder.h"
-#include "platform/host_tool.h"
+#include "platform/dos/host_tool.h"
 
 namespace extract {
 

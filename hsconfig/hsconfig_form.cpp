@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hsconfig/hslink_settings.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/fields.h"
 #include "screen/screen.h"
 

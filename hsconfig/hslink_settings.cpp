@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 const char kSettingsFileName[] = "HSLINK.CFG";
 

@@ -5,7 +5,7 @@
 
 #include "hsconfig/hsconfig_form.h"
 #include "hsconfig/hslink_settings.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/screen.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "screen/event_source.h"
 
-#include "platform/clock.h"
+#include "platform/dos/clock.h"
 #include "screen/screen.h"
 
 namespace toolkit {

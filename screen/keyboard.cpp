@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/key_codes.h"
 #include "screen/screen.h"
 #include "screen/screen_state.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/screen_state.h"
 
 namespace screen_internal {

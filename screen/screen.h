@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/terminal.h"
+#include "platform/dos/clock.h"
+#include "platform/term/input.h"
+#include "platform/term/terminal.h"
 
 // "Zorvan v1.02" with the code page 437 sharp s (E1 hex).
 inline constexpr const char* kVersionText = "Zorvan v1.02\xE1";

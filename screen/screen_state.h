@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/terminal.h"
+#include "platform/dos/clock.h"
+#include "platform/term/input.h"
+#include "platform/term/terminal.h"
 
 namespace screen_internal {
 

@@ -1,8 +1,8 @@
 // ID.BAT puts a new description into the archive it was written for.
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 

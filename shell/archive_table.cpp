@@ -1,8 +1,8 @@
 // The archivers that unpack an archive's description files into the work directory.
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // One run of the pass: DescriptionCommand fills it, ResetShellState clears it.
 struct DescriptionPass {

@@ -1,7 +1,7 @@
 // The screens of the description pass: its questions, the viewer, and its reports.
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/fields.h"
 #include "screen/key_codes.h"
 #include "screen/screen.h"

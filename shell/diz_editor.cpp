@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/fields.h"
 #include "screen/key_codes.h"
 #include "screen/multi_line_field.h"

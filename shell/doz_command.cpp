@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 

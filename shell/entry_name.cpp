@@ -1,7 +1,7 @@
 // Name parts of send-list entries, and long entries fitted into the room a screen has.
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 
 std::string BaseName(const std::string& path) {

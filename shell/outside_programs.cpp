@@ -3,8 +3,8 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 

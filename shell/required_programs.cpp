@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/fields.h"
 #include "screen/screen.h"
 #include "shell/shell.h"

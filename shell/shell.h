@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/dos/process.h"
 
 // ---- Shell state --------------------------------------------------------------------------
 extern std::string StartDir;  // "C:\BBS"; a root "C:\"

@@ -1,6 +1,6 @@
 #include "config/config.h"
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "screen/screen.h"
 #include "shell/description_pass.h"
 #include "shell/shell.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/screen.h"
 
 // One listed entry. Names live in the list's name pool, so a record stays small at

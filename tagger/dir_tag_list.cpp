@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
 #include "screen/screen.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/input.h"
+#include "platform/dos/dos.h"
+#include "platform/term/input.h"
 #include "screen/screen.h"
 #include "tagger/tagger_main.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/temp_drives.h"
 
 class ConfigTest : public ::testing::Test {

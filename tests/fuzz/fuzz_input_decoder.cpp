@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tagger/dir_tag_list.h"
 #include "tagger/tagger_main.h"
 #include "tests/fuzz/screen_harness.h"

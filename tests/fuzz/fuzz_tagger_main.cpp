@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tagger/tagger_main.h"
 #include "tests/fuzz/screen_harness.h"
 #include "tests/support/temp_drives.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell.h"
 #include "tests/support/temp_drives.h"
 

@@ -1,6 +1,6 @@
 // The cell writer: the shortest cursor moves, only the cells that changed, the bottom right
 // cell.
-#include "platform/cell_writer.h"
+#include "platform/term/cell_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace term {
 namespace {
@@ -24,22 +24,22 @@ TEST(Cp437, KnownGlyphs) {
       {0xFA, U'·', '.'}, {0xFE, U'■', '*'}, {0xFF, U'\u00A0', ' '},
   };
   for (const GlyphCase& c : cases) {
-    EXPECT_EQ(kCp437ToUnicode[c.byte], c.unicode) << "byte " << int(c.byte);
-    EXPECT_EQ(Cp437ToAscii(c.byte), c.ascii) << "byte " << int(c.byte);
+    EXPECT_EQ(dos::kCp437ToUnicode[c.byte], c.unicode) << "byte " << int(c.byte);
+    EXPECT_EQ(dos::Cp437ToAscii(c.byte), c.ascii) << "byte " << int(c.byte);
   }
 }
 
 TEST(Cp437, EveryByteRoundTrips) {
   for (int b = 1; b < 256; ++b) {
-    EXPECT_EQ(UnicodeToCp437(kCp437ToUnicode[b]), b) << "byte " << b;
+    EXPECT_EQ(dos::UnicodeToCp437(dos::kCp437ToUnicode[b]), b) << "byte " << b;
     const std::string one(1, static_cast<char>(b));
-    EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(one)), one) << "byte " << b;
+    EXPECT_EQ(dos::Utf8ToCp437(dos::Cp437ToUtf8(one)), one) << "byte " << b;
   }
 }
 
 TEST(Cp437, AsciiStandInsArePrintable) {
   for (int b = 0; b < 256; ++b) {
-    const char c = Cp437ToAscii(static_cast<uint8_t>(b));
+    const char c = dos::Cp437ToAscii(static_cast<uint8_t>(b));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << b;
   }
 }
@@ -65,9 +65,9 @@ TEST(Cp437, Utf8Text) {
       {"\xf0\x9f\x98\x80", "?"},  // outside the plane
   };
   for (const TextCase& c : cases) {
-    EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << "input " << c.utf8;
+    EXPECT_EQ(dos::Utf8ToCp437(c.utf8), c.cp437) << "input " << c.utf8;
   }
-  EXPECT_EQ(Cp437ToUtf8("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");
+  EXPECT_EQ(dos::Cp437ToUtf8("\xc9\xcd\xbb"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");
 }
 
 // A line left on the normal screen shows a name as the list showed it, whatever the locale.

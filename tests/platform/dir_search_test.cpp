@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_drives.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace term {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ncurses_style.h"
+#include "platform/term/ncurses_style.h"
 #include "tests/support/terminal_caps.h"
 
 namespace term {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 #include "tests/support/temp_drives.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/process_tree.h"
+#include "platform/dos/process_tree.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

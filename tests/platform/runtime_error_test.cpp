@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

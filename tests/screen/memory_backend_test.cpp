@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/term/terminal.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {

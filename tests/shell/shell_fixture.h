@@ -13,10 +13,10 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/clock.h"
-#include "platform/dos.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
+#include "platform/term/terminal.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 #include "tests/support/scoped_env.h"

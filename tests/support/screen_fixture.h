@@ -22,8 +22,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/terminal.h"
+#include "platform/dos/clock.h"
+#include "platform/term/terminal.h"
 #include "screen/screen.h"
 #include "tests/support/terminal_caps.h"
 #include "tests/support/wrapping_terminal.h"

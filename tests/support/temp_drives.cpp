@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fs = std::filesystem;
 

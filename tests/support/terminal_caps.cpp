@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ term::CellCaps TmuxCaps() {
   move.cud1 = "\n";
   move.cuf1 = "\x1b[C";
   move.cub1 = "\b";
-  for (int b = 0; b < 256; ++b) caps.glyph[b] = term::Cp437ToUtf8(std::string(1, char(b)));
+  for (int b = 0; b < 256; ++b) caps.glyph[b] = dos::Cp437ToUtf8(std::string(1, char(b)));
   caps.glyph[0] = " ";
   caps.insert_before = "\x1b[1@";  // am: the bottom right cell goes in by insert-character
   return caps;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_writer.h"
-#include "platform/terminal.h"
+#include "platform/term/cell_writer.h"
+#include "platform/term/terminal.h"
 
 // tmux-256color's capabilities (16 colours, UTF-8 glyphs), formatted as its terminfo entry
 // formats them.

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cell_writer.h"
-#include "platform/ncurses_style.h"
-#include "platform/terminal.h"
+#include "platform/term/cell_writer.h"
+#include "platform/term/ncurses_style.h"
+#include "platform/term/terminal.h"
 
 class WrappingTerminal {
  public:

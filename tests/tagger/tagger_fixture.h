@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_drives.h"
 

@@ -1,5 +1,5 @@
 // The host clock and the fake clock of the tests.
-#include "platform/clock.h"
+#include "platform/dos/clock.h"
 
 #include <time.h>
 

@@ -1,5 +1,5 @@
 // DOS attribute bytes as terminal styles.
-#include "platform/ncurses_style.h"
+#include "platform/term/ncurses_style.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 // Code page 437: the glyph of every byte as Unicode, the reverse for typed text, ASCII
 // stand-ins for terminals without UTF-8, and UTF-8 conversions.
+#include "platform/dos/cp437.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/input.h"
-
-namespace term {
+namespace dos {
 
 // Byte 0 shows as a blank, as on the DOS screen; 0x01-0x1F and 0x7F are their glyphs.
 const char32_t kCp437ToUnicode[256] = {
@@ -224,4 +224,4 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-}  // namespace term
+}  // namespace dos

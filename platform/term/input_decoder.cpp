@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace term {
 
@@ -108,11 +108,11 @@ class Step {
       PushKey(KeyOfByte(b), out_);
       return 1;
     }
-    Utf8Step step = DecodeUtf8(s_);
-    if (step.status == Utf8Step::kIncomplete) return flush_ ? s_.size() : 0;
-    if (step.status == Utf8Step::kOk) {
+    dos::Utf8Step step = dos::DecodeUtf8(s_);
+    if (step.status == dos::Utf8Step::kIncomplete) return flush_ ? s_.size() : 0;
+    if (step.status == dos::Utf8Step::kOk) {
       // Typed characters outside ASCII have no key of their own on a US keyboard.
-      if (uint8_t ch = UnicodeToCp437(step.code)) PushKey(KeyEvent{ch, 0}, out_);
+      if (uint8_t ch = dos::UnicodeToCp437(step.code)) PushKey(KeyEvent{ch, 0}, out_);
     }
     return step.length;
   }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <utility>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 
 namespace dos {
 namespace internal {

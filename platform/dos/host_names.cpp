@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_internal.h"
-#include "platform/input.h"
+#include "platform/dos/cp437.h"
+#include "platform/dos/dos_internal.h"
 
 namespace dos::internal {
 namespace {
@@ -27,10 +27,10 @@ void AppendDosName(std::string_view host, std::string* out) {
   const size_t start = out->size();
   std::string_view rest = host;
   while (!rest.empty()) {
-    const term::Utf8Step step = term::DecodeUtf8(rest);
-    const uint8_t b = step.status != term::Utf8Step::kOk ? 0
-                      : step.code < 0x80                 ? static_cast<uint8_t>(step.code)
-                                                         : term::UnicodeToHighCp437(step.code);
+    const Utf8Step step = DecodeUtf8(rest);
+    const uint8_t b = step.status != Utf8Step::kOk ? 0
+                      : step.code < 0x80           ? static_cast<uint8_t>(step.code)
+                                                   : UnicodeToHighCp437(step.code);
     if (b == 0) {  // not UTF-8, or a character code page 437 lacks: the raw bytes
       out->resize(start);
       out->append(host);
@@ -48,7 +48,7 @@ std::string DosName(std::string_view host) {
 }
 
 std::string HostSpelling(std::string_view dos_name) {
-  return Ascii(dos_name) ? std::string(dos_name) : term::Cp437ToUtf8(dos_name);
+  return Ascii(dos_name) ? std::string(dos_name) : Cp437ToUtf8(dos_name);
 }
 
 namespace {

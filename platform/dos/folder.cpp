@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 
 namespace dos {
 

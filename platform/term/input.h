@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/cp437.h"
+
 namespace term {
 
 // A BIOS keystroke: ordinary keys have ch != 0 (code page 437) and their scan code; extended
@@ -74,17 +76,6 @@ uint8_t ScanCodeOf(uint8_t ch);
 // Scan code of Alt with the key that types `ch` (Alt-T 0x14, Alt-1 0x78); 0 when none.
 uint8_t AltScanCodeOf(uint8_t ch);
 
-// Code page 437 to Unicode, one entry per byte (0x00-0x1F are the glyphs, as the screen shows
-// them), and the reverse for typed characters (0 when there is none).
-extern const char32_t kCp437ToUnicode[256];
-uint8_t UnicodeToCp437(char32_t c);
-// The byte 128-255 that shows c, without look-alikes; 0 when none does.
-uint8_t UnicodeToHighCp437(char32_t c);
-// An ASCII stand-in for a non-UTF-8 locale ('+', '-', '|' for frames).
-char Cp437ToAscii(uint8_t c);
-// Converts UTF-8 text to code page 437 bytes ('?' for characters it lacks).
-std::string Utf8ToCp437(std::string_view utf8);
-std::string Cp437ToUtf8(std::string_view cp437);
 // Whether the locale's character set is UTF-8.
 bool LocaleIsUtf8();
 // What shows code page 437 byte b on a terminal of the locale: its UTF-8 form when `utf8` and
@@ -93,14 +84,5 @@ std::string GlyphOf(uint8_t b, bool utf8);
 // Code page 437 text for a line left on the normal screen: bytes above 127 as the terminal
 // shows them, the rest as they are.
 std::string Cp437ForTerminal(std::string_view cp437);
-
-// One step of UTF-8 decoding at the start of `bytes`: a code point and its length, an invalid
-// run of `length` bytes to skip, or an incomplete character that needs more bytes.
-struct Utf8Step {
-  enum Status { kIncomplete, kOk, kInvalid } status = kIncomplete;
-  size_t length = 0;
-  char32_t code = 0;
-};
-Utf8Step DecodeUtf8(std::string_view bytes);
 
 }  // namespace term

@@ -1,4 +1,4 @@
-#include "platform/process_tree.h"
+#include "platform/dos/process_tree.h"
 
 #include <dirent.h>
 #include <poll.h>

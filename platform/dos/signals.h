@@ -1,7 +1,8 @@
-// Signals the terminal backend cares about, turned into flags and a wake-up of its poll().
+// Signals the programs care about, turned into flags and a wake-up of a poll(): the terminal
+// backend waits on it for keys, the process runner for a child.
 #pragma once
 
-namespace term {
+namespace dos {
 
 struct SignalFlags {
   bool gone = false;     // SIGHUP, SIGTERM, SIGINT or SIGQUIT
@@ -26,4 +27,4 @@ int EndingSignal();
 // Stops the program as SIGTSTP does by default; returns once it is continued.
 void StopHere();
 
-}  // namespace term
+}  // namespace dos

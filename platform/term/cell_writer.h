@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ncurses_style.h"
-#include "platform/terminal.h"
+#include "platform/term/ncurses_style.h"
+#include "platform/term/terminal.h"
 
 namespace term {
 

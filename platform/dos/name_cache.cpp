@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_internal.h"
+#include "platform/dos/dos_internal.h"
 
 namespace dos::internal {
 

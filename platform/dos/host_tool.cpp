@@ -1,4 +1,4 @@
-#include "platform/host_tool.h"
+#include "platform/dos/host_tool.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/dos/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/ncurses_signals.h"
-#include "platform/process_tree.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process_tree.h"
+#include "platform/dos/signals.h"
 
 extern char** environ;
 
@@ -69,7 +69,7 @@ constexpr int kGraceMs = 3000;
 // ended too. A stop request stops the child and the program together.
 int WaitForChild(pid_t pid, ProcessTree* tree, int* ending) {
   *ending = 0;
-  const int wake = term::SignalWakeFd();
+  const int wake = SignalWakeFd();
   const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
   uint64_t deadline = 0;
   for (;;) {
@@ -83,14 +83,14 @@ int WaitForChild(pid_t pid, ProcessTree* tree, int* ending) {
       return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
     if (waited < 0 && errno != EINTR) break;
-    if (term::TakeStopRequest()) {
+    if (TakeStopRequest()) {
       // Ctrl-Z or SIGTSTP: the child stops with the program, and goes on with it.
       kill(pid, SIGTSTP);
-      term::StopHere();
+      StopHere();
       kill(pid, SIGCONT);
       continue;
     }
-    const int sig = term::EndingSignal();
+    const int sig = EndingSignal();
     if (sig != 0 && *ending == 0) {
       *ending = sig;
       if (tree) tree->Collect(pid);  // before the child can go and leave them to init
@@ -115,7 +115,7 @@ int WaitForChild(pid_t pid, ProcessTree* tree, int* ending) {
       // Sleeps until the child ends or a signal arrives.
       pollfd fds[2] = {{pidfd, POLLIN, 0}, {wake, POLLIN, 0}};
       poll(fds, wake >= 0 ? 2 : 1, wait_ms);
-      if (fds[1].revents & POLLIN) term::DrainSignalPipe();
+      if (fds[1].revents & POLLIN) DrainSignalPipe();
     } else {
       // No pidfd: a blocking wait, which a signal interrupts.
       if (*ending != 0) {

@@ -1,4 +1,4 @@
-#include "platform/cell_writer.h"
+#include "platform/term/cell_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_drives.h"
 

@@ -1,7 +1,7 @@
 // Terminal key sequences and single bytes as DOS BIOS keystrokes (character, scan code).
 #include <array>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace term {
 

@@ -1,8 +1,8 @@
 // The in-memory backend: cells, cursor and bell count kept for inspection, scripted input.
 #include <cstdio>
 
-#include "platform/input.h"
-#include "platform/terminal.h"
+#include "platform/term/input.h"
+#include "platform/term/terminal.h"
 
 namespace term {
 
@@ -75,7 +75,7 @@ std::string MemoryBackend::TextAt(int col, int row, int len) const {
 std::string MemoryBackend::Dump() const {
   std::string out;
   for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) AppendUtf8(out, kCp437ToUnicode[At(col, row).ch]);
+    for (int col = 1; col <= kCols; ++col) AppendUtf8(out, dos::kCp437ToUnicode[At(col, row).ch]);
     out += '\n';
   }
   for (int row = 1; row <= kRows; ++row) {

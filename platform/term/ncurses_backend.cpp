@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_writer.h"
-#include "platform/input.h"
-#include "platform/ncurses_signals.h"
-#include "platform/ncurses_style.h"
-#include "platform/terminal.h"
+#include "platform/dos/signals.h"
+#include "platform/term/cell_writer.h"
+#include "platform/term/input.h"
+#include "platform/term/ncurses_style.h"
+#include "platform/term/terminal.h"
 
 namespace term {
 
@@ -190,7 +190,7 @@ bool NcursesBackend::Open(std::string* error) {
 std::string NcursesBackend::TakeTerminal(FILE* out, FILE* in) {
   const std::string quoted = std::string("\"") + std::getenv("TERM") + "\"";
   // Our handlers first: ncurses then leaves SIGWINCH and SIGTERM to us.
-  wake_fd_ = InstallTerminalSignals();
+  wake_fd_ = dos::InstallTerminalSignals();
   screen_ = newterm(nullptr, out, in);
   if (screen_ == nullptr) return "Cannot use the terminal type " + quoted + ".";
   set_term(screen_);
@@ -382,8 +382,8 @@ void NcursesBackend::ShowTooSmall() {
 Input NcursesBackend::HandleSignals(bool drain, bool* handled) {
   *handled = false;
   Input in;
-  if (drain) DrainSignalPipe();
-  const SignalFlags f = TakeSignalFlags();
+  if (drain) dos::DrainSignalPipe();
+  const dos::SignalFlags f = dos::TakeSignalFlags();
   if (f.gone) {
     gone_ = true;
     in.gone = true;
@@ -413,7 +413,7 @@ Input NcursesBackend::HandleSignals(bool drain, bool* handled) {
 }
 
 bool NcursesBackend::Gone() {
-  if (!open_ || gone_ || EndingSignal() != 0) return true;
+  if (!open_ || gone_ || dos::EndingSignal() != 0) return true;
   if (looked_) {
     looked_ = false;
     return false;
@@ -527,9 +527,9 @@ void NcursesBackend::StopAndComeBack() {
   shown_shape_ = -1;
   Out(s);
   reset_shell_mode();
-  StopHere();
-  DrainSignalPipe();
-  const SignalFlags f = TakeSignalFlags();
+  dos::StopHere();
+  dos::DrainSignalPipe();
+  const dos::SignalFlags f = dos::TakeSignalFlags();
   if (f.gone) gone_ = true;
   TakeBackTerminal();
   CheckSize();
@@ -558,8 +558,8 @@ void NcursesBackend::WaitUnderNotice(const std::string& notice) {
     }
     if (wake_fd_ >= 0 && fds[1].revents != 0) {
       // Resizes and the like wait for the repaint; an ending signal ends the wait.
-      DrainSignalPipe();
-      if (EndingSignal() != 0) return;
+      dos::DrainSignalPipe();
+      if (dos::EndingSignal() != 0) return;
       continue;
     }
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
@@ -579,8 +579,8 @@ void NcursesBackend::Resume(const std::string& notice) {
   suspended_ = false;
   if (!notice.empty()) ShowNoticeAndWait(notice);
   TakeBackTerminal();
-  DrainSignalPipe();
-  TakeSignalFlags();  // a resize while the child ran is seen below
+  dos::DrainSignalPipe();
+  dos::TakeSignalFlags();  // a resize while the child ran is seen below
   CheckSize();
   if (!too_small_) ClearScreen();
   Flush();

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 namespace term {
 
@@ -19,11 +19,11 @@ bool LocaleIsUtf8() {
 }
 
 std::string GlyphOf(uint8_t b, bool utf8) {
-  const auto u = static_cast<wchar_t>(kCp437ToUnicode[b]);
+  const auto u = static_cast<wchar_t>(dos::kCp437ToUnicode[b]);
   char bytes[MB_LEN_MAX];
   std::mbstate_t state{};
   const size_t n = utf8 && wcwidth(u) == 1 ? std::wcrtomb(bytes, u, &state) : size_t(-1);
-  return n != size_t(-1) ? std::string(bytes, n) : std::string(1, Cp437ToAscii(b));
+  return n != size_t(-1) ? std::string(bytes, n) : std::string(1, dos::Cp437ToAscii(b));
 }
 
 std::string Cp437ForTerminal(std::string_view cp437) {

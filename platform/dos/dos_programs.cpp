@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "1.02"

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/dos_internal.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 
 namespace dos {
 

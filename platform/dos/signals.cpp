@@ -1,5 +1,5 @@
 // Signal handlers only set flags and write one byte to a pipe, so poll() wakes at once.
-#include "platform/ncurses_signals.h"
+#include "platform/dos/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-namespace term {
+namespace dos {
 
 namespace {
 
@@ -106,4 +106,4 @@ void DrainSignalPipe() {
   }
 }
 
-}  // namespace term
+}  // namespace dos
