@@ -6,6 +6,8 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 // Tries for a name of its own in the work directory before the file stays where it is.
@@ -62,3 +64,5 @@ void AddToArchive(const std::string& file) {
   const int err = dos::Erase(file);
   if (err != dos::kOk && err != dos::kFileNotFound) ReportEraseFailure(file);
 }
+
+}  // namespace shell

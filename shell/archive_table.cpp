@@ -6,6 +6,8 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 // Looked up by the entry's extension, matched exactly (letter case too).
@@ -48,3 +50,5 @@ void ExtractDescriptions(const ArchiveRow& row) {
       return;
   }
 }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kFieldWidth = 38;
@@ -110,3 +112,5 @@ void RunConfigDialog() {
   ReadYesNo(20, 20, "Would you like to configure HSLINK now? ", 1, configure);
   if (configure) StartHsConfig();
 }
+
+}  // namespace shell

@@ -9,6 +9,8 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 DescriptionPass pass;
 
 namespace {
@@ -154,3 +156,5 @@ void DescriptionCommand(int kind) {
     DescribeEntry(list);
   }
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 
 #include "platform/dos/dos.h"
 
+namespace shell {
+
 // One run of the pass: DescriptionCommand fills it, ResetShellState clears it.
 struct DescriptionPass {
   int DescKind = 1;          // 1 FILE_ID.DIZ, 0 DESC.SDI
@@ -52,3 +54,5 @@ void ReportEraseFailure(const std::string& file);
 void ReportDescriptionKept(const std::string& path);
 // A description file of the user's (`path`) is in the start directory: the pass does not start.
 void ReportUsersDescription(const std::string& path);
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int kViewerFirstRow = 8, kViewerEndRow = 19;  // rows 8-18: 11 lines at most
@@ -185,3 +187,5 @@ void ReportUsersDescription(const std::string& path) {
   GotoXY(41, 16);
   GetKey();
 }
+
+}  // namespace shell

@@ -9,6 +9,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 std::vector<std::string> DizLines(10);
 
 namespace {
@@ -83,3 +85,5 @@ bool EditDizDescription(const std::string& entry) {
   ClearScreen();
   return saved;
 }
+
+}  // namespace shell

@@ -13,6 +13,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 std::string DozFileName;
 
 namespace {
@@ -190,3 +192,5 @@ void DozCommand() {
   }
   DrawMainMenu();
 }
+
+}  // namespace shell

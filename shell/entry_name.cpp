@@ -4,6 +4,8 @@
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 std::string BaseName(const std::string& path) {
   const std::string name = dos::NamePart(path);
   return name.substr(0, name.rfind('.'));
@@ -24,3 +26,5 @@ std::string FitText(const std::string& text, size_t width) {
   const size_t head = width - gap.size() - tail;
   return text.substr(0, head) + gap + text.substr(text.size() - tail);
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 #include "platform/dos/dos.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 void LoadConfig() {
   SetSendListName("Send.lst");
   dos::TextFile file;
@@ -20,3 +22,5 @@ void LoadConfig() {
   config.SendDir = file.ReadLine();
   file.Close();
 }
+
+}  // namespace shell

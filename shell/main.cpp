@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   StartProgram(argc, argv);
   // The programs under DOS names are found after the user's own, by the shell and its children.
   dos::AddDosProgramsToPath();
-  const int code = ShellMain();
+  const int code = shell::ShellMain();
   EndScreen();
   return code;
 }

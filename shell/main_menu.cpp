@@ -5,6 +5,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 struct MenuItem {
@@ -182,3 +184,5 @@ void MouseIdle() {
     IdleWait();
   }
 }
+
+}  // namespace shell

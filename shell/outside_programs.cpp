@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 std::string RunTitle;
 bool ReturnToMenu = false;
 
@@ -120,3 +122,5 @@ void ShowTitleHeader() {
   WriteCenter(4, 14, 1, RunTitle);
   GotoXY(1, 6);
 }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
 struct NeedLine {
@@ -54,3 +56,5 @@ void CheckRequiredPrograms() {
     next += missing + 1;
   }
 }
+
+}  // namespace shell

@@ -7,6 +7,8 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 bool NothingTagged = false;
 
 namespace {
@@ -108,3 +110,5 @@ void ReportNothingTagged() {
   DrawMainMenu();
   if (MousePresent()) PutPointerHome();
 }
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 
 #include "platform/dos/process.h"
 
+namespace shell {
+
 // ---- Shell state --------------------------------------------------------------------------
 extern std::string StartDir;  // "C:\BBS"; a root "C:\"
 extern bool QuitRequested;
@@ -80,3 +82,5 @@ std::string EntryExtension(const std::string& path);
 // `text` cut to `width` characters, its middle given up for "...", so that the start and
 // the end of a long path both stay readable.
 std::string FitText(const std::string& text, size_t width);
+
+}  // namespace shell

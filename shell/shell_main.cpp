@@ -5,6 +5,8 @@
 #include "shell/description_pass.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 std::string StartDir;
 bool QuitRequested = false;
 bool MenuStale = false;
@@ -73,3 +75,5 @@ int ShellMain() {
   Refresh();
   return 0;
 }
+
+}  // namespace shell

@@ -11,6 +11,8 @@
 #include "shell/shell.h"
 #include "tests/support/temp_drives.h"
 
+using namespace shell;
+
 namespace {
 
 TempDrives& Drives() {

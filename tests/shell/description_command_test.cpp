@@ -8,6 +8,8 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/file_size_limit.h"
 
+using namespace shell;
+
 namespace {
 
 constexpr int kFileIdKind = 1, kDescSdiKind = 0;

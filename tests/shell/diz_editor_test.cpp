@@ -5,6 +5,8 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/file_size_limit.h"
 
+using namespace shell;
+
 namespace {
 
 class DizEditorTest : public BbsTest {

@@ -15,6 +15,8 @@
 #include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 
+using namespace shell;
+
 namespace {
 
 const std::string kPlaceholder = "File description goes here.\r\n";

@@ -4,6 +4,8 @@
 
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 // A clock that lets the terminal go once the program has paused `pauses` times.

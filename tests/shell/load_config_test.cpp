@@ -3,6 +3,8 @@
 
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 using LoadConfigTest = BbsTest;

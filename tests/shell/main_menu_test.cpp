@@ -3,6 +3,8 @@
 #include "screen/key_codes.h"
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 using MenuTest = ShellTest;

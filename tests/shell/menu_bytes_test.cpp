@@ -4,6 +4,8 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/terminal_caps.h"
 
+using namespace shell;
+
 namespace {
 
 using MenuBytesTest = ShellTest;

@@ -2,6 +2,8 @@
 
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 using OutsideTest = ShellTest;

@@ -4,6 +4,8 @@
 
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 class RunnerTest : public ShellTest {

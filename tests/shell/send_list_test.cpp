@@ -9,6 +9,8 @@
 #include "tests/support/as_nobody.h"
 #include "tests/support/file_size_limit.h"
 
+using namespace shell;
+
 namespace {
 
 class SendListTest : public BbsTest {

@@ -23,6 +23,8 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_drives.h"
 
+namespace shell {
+
 class ShellTest : public ScreenTest {
  protected:
   explicit ShellTest(std::string start_dir = "C:\\") : start_dir_(std::move(start_dir)) {}
@@ -73,3 +75,5 @@ class BbsTest : public ShellTest {
  protected:
   BbsTest() : ShellTest("C:\\BBS") {}
 };
+
+}  // namespace shell

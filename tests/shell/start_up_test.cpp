@@ -3,6 +3,8 @@
 
 #include "tests/shell/shell_fixture.h"
 
+using namespace shell;
+
 namespace {
 
 const char* kCfg = "0\r\nC:\\Q.EXE\r\n1\r\nC:\\\r\n";
