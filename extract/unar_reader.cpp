@@ -1,6 +1,7 @@
 #include "extract/unar_reader.h"
 
 #include <cctype>
+#include <charconv>
 #include <regex>
 #include <sstream>
 
@@ -8,6 +9,16 @@
 #include "platform/dos/host_tool.h"
 
 namespace extract {
+namespace {
+
+// All of `digits` as a number of T; false when it does not fit.
+template <typename T>
+bool ParseNumber(const std::string& digits, T* value) {
+  const auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+  return err == std::errc() && end == digits.data() + digits.size();
+}
+
+}  // namespace
 
 bool ParseLsarLine(const std::string& line, Member* member) {
   // Index, flags (D folder, L link), size, ratio, method (may hold blanks), date, time, name.
@@ -17,8 +28,9 @@ bool ParseLsarLine(const std::string& line, Member* member) {
   if (!std::regex_match(line, match, kLine)) return false;
   const std::string flags = match[2];
   if (flags.find_first_of("DL") != std::string::npos) return false;
-  member->index = std::stoi(match[1]);
-  member->size = std::stoull(match[3]);
+  // A number too large for its field names no member that can be asked for again.
+  const std::string index = match[1], size = match[3];
+  if (!ParseNumber(index, &member->index) || !ParseNumber(size, &member->size)) return false;
   member->name = match[4];
   return true;
 }

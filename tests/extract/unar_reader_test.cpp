@@ -26,6 +26,10 @@ TEST(UnarReaderTest, ParsesTheLongListing) {
       {"  5. --L--          11   0.0%  None  2026-12-20 16:29  LINK.DIZ -> /etc/passwd", false, "",
        0, 0},
       {"d.zoo: Zoo", false, "", 0, 0},
+      // Numbers too large for their fields: no member, never an exception.
+      {"  6. -----  99999999999999999999999   0.0%  None  2024-01-02 12:34  BIG.DIZ", false, "", 0,
+       0},
+      {"  99999999999. -----  21   0.0%  None  2024-01-02 12:34  FAR.DIZ", false, "", 0, 0},
       {"     Flags  File size   Ratio  Mode  Date       Time   Name", false, "", 0, 0},
   };
   for (const TestCase& c : cases) {
