@@ -22,9 +22,7 @@ limit="${ZV_ARCHIVER_TIMEOUT:-60}"
 
 # Text from outside (names, the tools' messages) reaches the terminal as glyphs only: control
 # bytes, C1 and invalid UTF-8 as \xHH, valid UTF-8 as it is.
-escape() {
-  perl -pe 's{([\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f])|((?:[\xc2-\xdf]|\xe0[\xa0-\xbf]|[\xe1-\xec\xee\xef][\x80-\xbf]|\xed[\x80-\x9f]|\xf0[\x90-\xbf][\x80-\xbf]|[\xf1-\xf3][\x80-\xbf]{2}|\xf4[\x80-\x8f][\x80-\xbf])[\x80-\xbf])|([\x80-\xff])}{defined $2 ? $2 : join "", map { sprintf "\\x%02x", ord } split //, ($1 // "") . ($3 // "")}ge'
-}
+escape() { zv-glyphs; }
 say() { printf 'ID.BAT: %s\n' "$*" | escape; }
 
 if [ $# -eq 1 ]; then
