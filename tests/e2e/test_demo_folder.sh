@@ -63,13 +63,16 @@ if [ "$(id -u)" != 0 ]; then
   chmod 755 "$tmp/mine/files"
 else
   as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  # A copy nobody can reach, wherever the checkout lies (a clone in a 0700 folder too).
+  cp "$MAKE_DEMO" "$E2E_ROOT/make-demo"
+  chmod 755 "$E2E_ROOT/make-demo"
   status=0
-  "${as_nobody[@]}" env -i PATH="$PATH" HOME="$tmp" TMPDIR="$tmp" "$MAKE_DEMO" \
+  "${as_nobody[@]}" env -i PATH="$PATH" HOME="$tmp" TMPDIR="$tmp" "$E2E_ROOT/make-demo" \
     >"$E2E_ROOT/out" 2>"$E2E_ROOT/err" </dev/null || status=$?
   expect_eq "exit code, a second user" 0 "$status"
   expect_eq "the second user's folder" "$tmp/zorvan-demo-nobody" "$(cat "$E2E_ROOT/out")"
   status=0
-  "${as_nobody[@]}" env -i PATH="$PATH" HOME="$tmp" TMPDIR="$tmp" "$MAKE_DEMO" \
+  "${as_nobody[@]}" env -i PATH="$PATH" HOME="$tmp" TMPDIR="$tmp" "$E2E_ROOT/make-demo" \
     "$tmp/zorvan-demo-$me" >"$E2E_ROOT/out" 2>"$E2E_ROOT/err" </dev/null || status=$?
   expect_eq "exit code, another user's folder" 1 "$status"
   expect_refused "another user's folder"
