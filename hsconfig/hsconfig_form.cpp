@@ -16,6 +16,7 @@ constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 44;
 constexpr int kLineWidth = 34;
 constexpr int kSpeedWidth = 8;
+constexpr int kTextFg = 14, kTextBg = 2;  // the line and speed fields
 
 struct Label {
   int row;
@@ -55,7 +56,7 @@ std::string CannotWrite(std::string path, int err) {
 void ReadText(int col, int row, int width, std::string& text) {
   int escaped = 0;
   do {
-    ReadLine(col, row, width, 14, 2, text, escaped);
+    ReadLine(col, row, width, kTextFg, kTextBg, text, escaped);
   } while (escaped);
 }
 
@@ -65,14 +66,15 @@ int RunHsconfigForm() {
   HslinkSettings settings = LoadHslinkSettings();
   ClearScreen();
   DrawForm();
-  WriteAt(kFieldColumn, 6, 14, 2, settings.line.substr(0, kLineWidth));
+  WriteAt(kFieldColumn, 6, kTextFg, kTextBg, settings.line.substr(0, kLineWidth));
   ReadText(kFieldColumn, 6, kLineWidth, settings.line);
   if (settings.line.empty()) settings.line = "terminal";
-  WriteAt(kFieldColumn, 6, 14, 2, std::string(kLineWidth, ' '));
-  WriteAt(kFieldColumn, 6, 14, 2, settings.line.substr(0, kLineWidth));
+  WriteAt(kFieldColumn, 6, kTextFg, kTextBg, std::string(kLineWidth, ' '));
+  WriteAt(kFieldColumn, 6, kTextFg, kTextBg, settings.line.substr(0, kLineWidth));
 
+  // Letters click as they are typed; a speed out of range is refused here.
   for (;;) {
-    ReadText(kFieldColumn, 10, kSpeedWidth, settings.speed);
+    ReadDigits(kFieldColumn, 10, kSpeedWidth, kTextFg, kTextBg, settings.speed);
     if (ValidSpeed(settings.speed)) break;
     ErrorClick();
     WriteAt(kFieldColumn, 12, 15, 4, " 50 to 4000000, digits only ");

@@ -15,7 +15,7 @@ constexpr uint8_t kFillChar = 250;
 constexpr int kPromptFg = 15, kPromptBg = 0;
 constexpr int kFieldFg = 0, kFieldBg = 7;
 
-enum class Kind { kText, kYesNo, kNumber };
+enum class Kind { kText, kDigits, kYesNo, kNumber };
 enum class Ending { kAccepted, kLeft };
 
 using namespace keycode;
@@ -24,6 +24,8 @@ bool KindAccepts(Kind kind, int ch, int pos) {
   switch (kind) {
     case Kind::kText:
       return ch >= 32 && ch <= 255;
+    case Kind::kDigits:
+      return ch >= '0' && ch <= '9';
     case Kind::kYesNo:
       return ch == 'Y' || ch == 'N';
     case Kind::kNumber:
@@ -43,7 +45,7 @@ class FieldEditor {
         text_(std::move(text)) {
     if (static_cast<int>(text_.size()) > width_) {
       text_.resize(width_);
-      if (kind_ == Kind::kText) start_ = text_;
+      if (kind_ == Kind::kText || kind_ == Kind::kDigits) start_ = text_;
       if (start_ && col_ + width_ <= term::kCols) beside_ = CellAt(col_ + width_, row_);
     }
     pos_ = CursorAfterText();
@@ -224,12 +226,25 @@ std::optional<long> ParseNumber(const std::string& text) {
 
 }  // namespace
 
-void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, int& escaped) {
-  escaped = 0;
-  FieldEditor field(col, row, width, MakeAttr(fg, bg), Kind::kText, text);
+namespace {
+
+// A text or digits field: the text after acceptance, kept after the right button.
+void ReadText(int col, int row, int width, uint8_t attr, Kind kind, std::string& text) {
+  FieldEditor field(col, row, width, attr, kind, text);
   if (KeepingCursorShape([&] { return field.Edit(); }) != Ending::kAccepted) return;
   // A longer text the user left as it was is kept whole: cutting it would lose its end.
   if (!field.ShowsStartOnly()) text = field.text();
+}
+
+}  // namespace
+
+void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, int& escaped) {
+  escaped = 0;
+  ReadText(col, row, width, MakeAttr(fg, bg), Kind::kText, text);
+}
+
+void ReadDigits(int col, int row, int width, int fg, int bg, std::string& text) {
+  ReadText(col, row, width, MakeAttr(fg, bg), Kind::kDigits, text);
 }
 
 void ReadYesNo(int col, int row, const std::string& prompt, int style, bool& answer) {

@@ -1,4 +1,4 @@
-// The one-line field editor and its three entry points: text, yes/no and number questions.
+// The one-line field editor and its entry points: text, digits, yes/no and number questions.
 // Every key comes through GetKey, so the idle hook runs and the key hook sees each key.
 //
 // Keys: Left/Right/Home/End move, Ins toggles insert mode (half-block cursor), Del and
@@ -14,6 +14,10 @@
 // On acceptance it becomes the edited text (a longer text left unchanged stays whole), after
 // the right button it keeps its value. `escaped` is always set to 0 (ESC never ends a field).
 void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, int& escaped);
+
+// As ReadLine, for a text of the digits 0-9 only: any other character clicks as it is typed.
+// The caller checks the value.
+void ReadDigits(int col, int row, int width, int fg, int bg, std::string& text);
 
 // The prompt (15 on 0, framed in `style` when above 0) and a one-cell field holding Y or N.
 // Typing Y or N (either case) ends the field at once.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # C from the menu runs the real HSCONFIG.EXE: its form shows the settings of HSLINK.CFG, takes
-# new ones (a bad speed is refused; resuming a cut-off file can be turned off), saves them as
-# "key = value" lines keeping the user's own lines, and the menu comes back.
+# new ones (a letter in the speed is not taken, a speed out of range is refused; resuming a
+# cut-off file can be turned off), saves them as "key = value" lines keeping the user's own
+# lines, and the menu comes back.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 BUILD="$(dirname "$ZORVAN")"
@@ -14,7 +15,7 @@ e2e_keys c
 e2e_wait_text "Settings of HSLINK.EXE and FHSLINK.EXE, kept in HSLINK.CFG"
 e2e_wait_text "/dev/ttyS1"
 e2e_keys M-d && e2e_text '/dev/ttyUSB0' && e2e_keys Enter
-e2e_keys M-d && e2e_text '96x0' && e2e_keys Enter
+e2e_keys M-d && e2e_text '4x0' && e2e_keys Enter
 e2e_wait_text "50 to 4000000, digits only"
 e2e_keys M-d && e2e_text '9600' && e2e_keys Enter
 e2e_wait_text "Seconds to wait for the receiver"

@@ -10,7 +10,7 @@ namespace {
 
 using FieldsTest = ScreenTest;
 
-enum class Entry { kLine, kYesNo, kNumber };
+enum class Entry { kLine, kDigits, kYesNo, kNumber };
 
 struct FieldCase {
   const char* name;
@@ -170,6 +170,13 @@ const FieldCase kCases[] = {
      .keys = {key::kF1, key::kEnter},
      .expected = "a",
      .clicks = 1},
+    {.name = "digits: any other character clicks, a sign too",
+     .entry = Entry::kDigits,
+     .initial = "96",
+     .width = 8,
+     .keys = {"x-0 ", key::kHome, "+", key::kEnter},
+     .expected = "960",
+     .clicks = 4},
     {.name = "yes/no: n ends the field",
      .entry = Entry::kYesNo,
      .initial = "Y",
@@ -306,6 +313,11 @@ std::string RunField(const FieldCase& c) {
       int escaped = 7;
       ReadLine(5, c.row, c.width, 15, 1, text, escaped);
       EXPECT_EQ(escaped, 0);
+      return text;
+    }
+    case Entry::kDigits: {
+      std::string text = c.initial;
+      ReadDigits(5, c.row, c.width, 15, 1, text);
       return text;
     }
     case Entry::kYesNo: {
