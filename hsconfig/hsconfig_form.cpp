@@ -3,6 +3,7 @@
 #include "hsconfig/hsconfig_form.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "hsconfig/hslink_settings.h"
@@ -16,7 +17,9 @@ constexpr int kLabelColumn = 5;
 constexpr int kFieldColumn = 44;
 constexpr int kLineWidth = 34;
 constexpr int kSpeedWidth = 8;
+constexpr int kWaitWidth = 5;
 constexpr int kTextFg = 14, kTextBg = 2;  // the line and speed fields
+constexpr char kWaitPrompt[] = "Seconds to wait for the receiver ====> ";
 
 struct Label {
   int row;
@@ -60,6 +63,12 @@ void ReadText(int col, int row, int width, std::string& text) {
   } while (escaped);
 }
 
+// A field left shows its value on blank cells: the fill of empty cells is for editing only.
+void ShowLeftField(int col, int row, int width, int fg, int bg, const std::string& text) {
+  WriteAt(col, row, fg, bg, std::string(width, ' '));
+  WriteAt(col, row, fg, bg, text.substr(0, width));
+}
+
 }  // namespace
 
 int RunHsconfigForm() {
@@ -69,8 +78,7 @@ int RunHsconfigForm() {
   WriteAt(kFieldColumn, 6, kTextFg, kTextBg, settings.line.substr(0, kLineWidth));
   ReadText(kFieldColumn, 6, kLineWidth, settings.line);
   if (settings.line.empty()) settings.line = "terminal";
-  WriteAt(kFieldColumn, 6, kTextFg, kTextBg, std::string(kLineWidth, ' '));
-  WriteAt(kFieldColumn, 6, kTextFg, kTextBg, settings.line.substr(0, kLineWidth));
+  ShowLeftField(kFieldColumn, 6, kLineWidth, kTextFg, kTextBg, settings.line);
 
   // Letters click as they are typed; a speed out of range is refused here.
   for (;;) {
@@ -80,10 +88,13 @@ int RunHsconfigForm() {
     WriteAt(kFieldColumn, 12, 15, 4, " 50 to 4000000, digits only ");
   }
   WriteAt(kFieldColumn, 12, 15, 1, std::string(28, ' '));
+  ShowLeftField(kFieldColumn, 10, kSpeedWidth, kTextFg, kTextBg, settings.speed);
 
   int16_t wait = int16_t(settings.wait);
-  ReadNumber(kLabelColumn, 14, 5, "Seconds to wait for the receiver ====> ", 0, wait, 1, 3600);
+  ReadNumber(kLabelColumn, 14, kWaitWidth, kWaitPrompt, 0, wait, 1, 3600);
   settings.wait = wait;
+  ShowLeftField(kLabelColumn + int(std::strlen(kWaitPrompt)), 14, kWaitWidth, kPromptFieldFg,
+                kPromptFieldBg, std::to_string(wait));
   ReadYesNo(kLabelColumn, 16, "Wait for a key after the transfer? ", 0, settings.pause);
   ReadYesNo(kLabelColumn, 18, "Go on with a file the receiver holds in part? ", 0, settings.resume);
 

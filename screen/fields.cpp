@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kFillChar = 250;
 constexpr int kPromptFg = 15, kPromptBg = 0;
-constexpr int kFieldFg = 0, kFieldBg = 7;
 
 enum class Kind { kText, kDigits, kYesNo, kNumber };
 enum class Ending { kAccepted, kLeft };
@@ -249,7 +248,7 @@ void ReadDigits(int col, int row, int width, int fg, int bg, std::string& text) 
 
 void ReadYesNo(int col, int row, const std::string& prompt, int style, bool& answer) {
   int field_col = DrawPrompt(col, row, prompt, 1, style);
-  FieldEditor field(field_col, row, 1, MakeAttr(kFieldFg, kFieldBg), Kind::kYesNo,
+  FieldEditor field(field_col, row, 1, MakeAttr(kPromptFieldFg, kPromptFieldBg), Kind::kYesNo,
                     answer ? "Y" : "N");
   if (KeepingCursorShape([&] { return field.Edit(); }) == Ending::kAccepted) {
     answer = field.text() == "Y";
@@ -262,7 +261,7 @@ void ReadNumber(int col, int row, int width, const std::string& prompt, int styl
   if (min >= max) min = -32768;
   if (number < min || number > max) number = static_cast<int16_t>(min);
   int field_col = DrawPrompt(col, row, prompt, width, style);
-  FieldEditor field(field_col, row, width, MakeAttr(kFieldFg, kFieldBg), Kind::kNumber,
+  FieldEditor field(field_col, row, width, MakeAttr(kPromptFieldFg, kPromptFieldBg), Kind::kNumber,
                     std::to_string(number));
   std::string accepted = field.text();
   KeepingCursorShape([&] {

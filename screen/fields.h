@@ -19,6 +19,9 @@ void ReadLine(int col, int row, int width, int fg, int bg, std::string& text, in
 // The caller checks the value.
 void ReadDigits(int col, int row, int width, int fg, int bg, std::string& text);
 
+// The colours of the fields of ReadYesNo and ReadNumber.
+inline constexpr int kPromptFieldFg = 0, kPromptFieldBg = 7;
+
 // The prompt (15 on 0, framed in `style` when above 0) and a one-cell field holding Y or N.
 // Typing Y or N (either case) ends the field at once.
 void ReadYesNo(int col, int row, const std::string& prompt, int style, bool& answer);

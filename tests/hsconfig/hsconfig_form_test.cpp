@@ -52,4 +52,33 @@ TEST_F(HsconfigFormTest, SpeedFieldTakesDigitsOnly) {
   }
 }
 
+// A field left shows its value on blank cells, as the line field does: the fill of empty
+// cells belongs to the field being edited.
+TEST_F(HsconfigFormTest, FieldsLeftShowNoFill) {
+  struct TestCase {
+    int row, width;
+    std::string shown;
+    uint8_t attr;
+  };
+  const TestCase cases[] = {
+      {6, 34, "terminal" + std::string(26, ' '), 0x2E},
+      {10, 8, "9600    ", 0x2E},
+      {14, 5, "20   ", 0x70},
+  };
+  bool looked = false;
+  WhenIdle([&] {
+    if (looked || Text(20).find("Save these settings?") == std::string::npos) return;
+    looked = true;
+    for (const TestCase& c : cases) {
+      EXPECT_EQ(Text(c.row).substr(43, c.width), c.shown) << "row " << c.row;
+      for (int col = 44; col < 44 + c.width; ++col)
+        EXPECT_EQ(backend.At(col, c.row).attr, c.attr) << "row " << c.row << " column " << col;
+    }
+    Keys("n");
+  });
+  EXPECT_TRUE(RunForm(key::kEnter + key::kAltD + "9600" + key::kEnter + key::kAltD + "20" +
+                      key::kEnter + "nn"));
+  EXPECT_TRUE(looked);
+}
+
 }  // namespace
