@@ -240,8 +240,10 @@ _calls_at_least() { [ "$(e2e_calls "$1")" -ge "$2" ]; }
 e2e_wait_calls() { e2e_until "$2 call(s) of the $1 stand-in" _calls_at_least "$1" "$2"; }
 
 # e2e_wait_exit: waits for the program to end and prints its exit code.
+# The shell makes the file before it writes the line: the wait is for the line.
+_exit_written() { grep -q '^EXIT:' "$E2E_ROOT/exit" 2>/dev/null; }
 e2e_wait_exit() {
-  e2e_wait_file "$E2E_ROOT/exit"
+  e2e_until "the program's exit code" _exit_written
   sed -n 's/^EXIT://p' "$E2E_ROOT/exit"
 }
 
