@@ -104,6 +104,18 @@ void Pump(int timeout_ms) {
   }
 }
 
+void DrainBeforeChild() {
+  term::Backend* backend = S().backend;
+  if (!backend->HasMouse()) return;
+  decoder.FeedBeforeHandOver(backend->DrainInput(0), false);
+  // Something unfinished may be a report whose rest is still on its way: it gets the time a
+  // lone ESC gets.
+  const bool unfinished = decoder.MsUntilDeadline(S().clock->MonotonicMs()) >= 0;
+  decoder.FeedBeforeHandOver(unfinished ? backend->DrainInput(term::kEscDelayMs) : "", true);
+  term::InputEvent event;
+  while (decoder.Next(&event)) events.push_back(event);
+}
+
 }  // namespace screen_internal
 
 void EndIfTerminalGone() {

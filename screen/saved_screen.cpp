@@ -30,7 +30,9 @@ void RestoreScreen(SavedScreen buffer) {
 
 void SuspendScreen() {
   Refresh();
-  if (S().backend) S().backend->Suspend(S().cursor_row);
+  if (!S().backend) return;
+  DrainBeforeChild();
+  S().backend->Suspend(S().cursor_row);
 }
 
 void ResumeScreen(const std::string& notice) {

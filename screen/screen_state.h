@@ -65,6 +65,11 @@ void ResetInput();
 // Waits at most `timeout_ms` (negative: no limit, 0: no wait) for input, bounded by the
 // lone-ESC deadline, and decodes what came. A terminal that has gone ends the program.
 void Pump(int timeout_ms);
+// Before a child gets the terminal, with a mouse: takes in what the terminal sent and was not
+// read yet, so that no mouse report reaches the child as typed text. The reports are dropped;
+// keys typed ahead among them stay queued for after the child, as no byte can be given back
+// to the terminal.
+void DrainBeforeChild();
 
 // mouse.cpp
 void ResetMouse(bool present);

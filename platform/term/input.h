@@ -46,6 +46,12 @@ class InputDecoder {
   void Feed(std::string_view bytes, uint64_t now_ms);
   // Lets time pass: a pending lone ESC older than kEscDelayMs becomes an ESC key.
   void Tick(uint64_t now_ms);
+  // Adds input taken in just before a child gets the terminal: what the terminal sent before
+  // its mouse reports were turned off and was not read yet. It follows the bytes fed before
+  // without a gap (a report cut in two by a read is whole again). The mouse reports in it are
+  // dropped, for no one would get them but the child; its keys stay. With `last` nothing
+  // more follows: what is still unfinished is decoded as it stands.
+  void FeedBeforeHandOver(std::string_view queued, bool last);
   // The next decoded event, if any.
   bool Next(InputEvent* event);
   bool HasEvent() const { return !events_.empty(); }

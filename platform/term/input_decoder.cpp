@@ -1,4 +1,6 @@
 // Terminal bytes to DOS key events and mouse reports.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -239,6 +241,16 @@ void InputDecoder::Feed(std::string_view bytes, uint64_t now_ms) {
 
 void InputDecoder::Tick(uint64_t now_ms) {
   if (!pending_.empty() && now_ms >= pending_since_ + kEscDelayMs) Decode(true);
+}
+
+void InputDecoder::FeedBeforeHandOver(std::string_view queued, bool last) {
+  const size_t before = events_.size();
+  pending_.append(queued);
+  Decode(last);
+  const auto is_mouse = [](const InputEvent& e) { return e.kind == InputEvent::kMouse; };
+  events_.erase(std::remove_if(events_.begin() + static_cast<std::ptrdiff_t>(before), events_.end(),
+                               is_mouse),
+                events_.end());
 }
 
 bool InputDecoder::Next(InputEvent* event) {

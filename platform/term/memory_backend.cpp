@@ -60,6 +60,17 @@ Input MemoryBackend::WaitInput(int timeout_ms) {
   return in;
 }
 
+std::string MemoryBackend::DrainInput(int wait_ms) {
+  std::string out;
+  if (!mouse_) return out;
+  if (wait_ms > 0 && !pending_.empty() && pending_.front().empty()) pending_.pop_front();
+  while (!pending_.empty() && !pending_.front().empty()) {
+    out += pending_.front();
+    pending_.pop_front();
+  }
+  return out;
+}
+
 std::string MemoryBackend::Text(int row) const {
   return TextAt(1, row, kCols);
 }

@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l";
+// DrainInput takes in at most this much; what a flood brings beyond it stays queued.
+constexpr size_t kMaxDrain = 64 * 1024;
 
 uint64_t NowMs() {
   timespec ts{};
@@ -109,6 +111,7 @@ class NcursesBackend : public Backend {
 
   void Suspend(int cursor_row) override;
   void Resume(const std::string& notice) override;
+  std::string DrainInput(int wait_ms) override;
   void Shutdown() override;
 
  private:
@@ -476,6 +479,36 @@ Input NcursesBackend::WaitInput(int timeout_ms) {
       return in;
     }
   }
+}
+
+std::string NcursesBackend::DrainInput(int wait_ms) {
+  std::string out;
+  if (!open_ || suspended_ || gone_ || !mouse_on_) return out;
+  MouseReports(false);
+  int wait = wait_ms < 0 ? 0 : wait_ms;
+  while (out.size() < kMaxDrain) {
+    pollfd fd = {in_fd_, POLLIN, 0};
+    const int n = poll(&fd, 1, wait);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    // Keys that came with the hang-up are not acted on.
+    if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      gone_ = true;
+      return {};
+    }
+    char buf[4096];
+    const ssize_t got = read(in_fd_, buf, sizeof buf);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      gone_ = true;
+      return {};
+    }
+    out.append(buf, static_cast<size_t>(got));
+    wait = 0;
+  }
+  // As in WaitInput: keys typed while only the size notice shows are dropped.
+  if (too_small_) out.clear();
+  return out;
 }
 
 void NcursesBackend::Suspend(int cursor_row) {

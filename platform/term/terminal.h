@@ -59,6 +59,12 @@ class Backend {
   // until a key is pressed (the key is used up).
   virtual void Suspend(int cursor_row) = 0;
   virtual void Resume(const std::string& notice) = 0;
+  // Before a Suspend, where mouse reports are on: turns them off and takes in the input that
+  // has arrived and is not read yet, while the terminal still neither echoes nor waits for
+  // whole lines; when none has arrived, waits at most `wait_ms` for some. Never waits for
+  // more once bytes came. Without mouse reports it takes nothing: typed-ahead keys are then
+  // left to the child.
+  virtual std::string DrainInput(int wait_ms) = 0;
 
   // Gives the terminal back for good (idempotent).
   virtual void Shutdown() = 0;
@@ -90,6 +96,9 @@ class MemoryBackend : public Backend {
     ++resumes_;
     if (!notice.empty()) notices_.push_back(notice);
   }
+  // With a mouse, the scripted input up to the next pause; a wait first lets one pause run
+  // out.
+  std::string DrainInput(int wait_ms) override;
   void Shutdown() override { shut_down_ = true; }
 
   // Scripted input: each Push is one arrival of bytes. An empty chunk is a pause: that wait

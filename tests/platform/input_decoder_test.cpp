@@ -308,6 +308,50 @@ TEST(InputDecoder, MouseReports) {
   }
 }
 
+struct HandOverCase {
+  std::string read;    // fed as usual before the hand-over
+  std::string queued;  // still queued on the terminal at the hand-over
+  std::vector<KeyEvent> expected;
+  size_t reports = 0;  // mouse reports kept: those decoded before
+};
+
+// The queued input before a child gets the terminal: its mouse reports go nowhere, its keys
+// stay, and so does what was decoded before.
+TEST(InputDecoder, HandOverDropsQueuedMouseReports) {
+  const HandOverCase cases[] = {
+      {"", "\x1b[<0;56;8m", {}},
+      {"", "\x1b[<35;56;8M\x1b[<35;57;8M\x1b[<0;57;8m", {}},
+      {"", "\x1b[M#X(", {}},      // X10 release
+      {"\x1b[<0;5", "6;8m", {}},  // cut in two by the last read
+      {"\x1b[<0;56;8M\x1b[<", "0;56;8m", {}, 1},
+      {"\x1b[M", "#X(", {}},
+      {"\x1b[M#", "X(", {}},
+      {"\x1b", "[<0;56;8m", {}},
+      {"a", "\x1b[<0;56;8mb\x1b[M#X(c", {K('a', 0x1E), K('b', 0x30), K('c', 0x2E)}},
+      {"", "\x1bOP\x1b[<0;1;1m\r", {X(0x3B), K(13, 0x1C)}},
+      {"", "x\x1b[<0;56", {K('x', 0x2D)}},  // unfinished at the end: dropped whole
+      {"\x1b", "", {K(27, 0x01)}},          // a lone ESC is still a key
+  };
+  for (const HandOverCase& c : cases) {
+    InputDecoder d;
+    d.Feed(c.read, 1000);
+    d.FeedBeforeHandOver(c.queued, false);
+    d.FeedBeforeHandOver("", true);
+    std::vector<KeyEvent> keys;
+    size_t reports = 0;
+    InputEvent e;
+    while (d.Next(&e)) {
+      if (e.kind == InputEvent::kKey)
+        keys.push_back(e.key);
+      else
+        ++reports;
+    }
+    EXPECT_EQ(Show(keys), Show(c.expected))
+        << "read " << Show(c.read) << " queued " << Show(c.queued);
+    EXPECT_EQ(reports, c.reports) << "read " << Show(c.read) << " queued " << Show(c.queued);
+  }
+}
+
 TEST(InputDecoder, OverlongSequenceAcrossFeedsLeaksNothing) {
   EXPECT_EQ(Show(Keys({"\x1b[", std::string(100, '9'), std::string(100, ';'), "~z"})),
             Show({K('z', 0x2C)}));

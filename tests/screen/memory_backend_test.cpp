@@ -65,4 +65,21 @@ TEST_F(HandOverTest, ChildGetsTheTerminalAndTheScreenComesBack) {
   EXPECT_EQ(backend.cells_written() - written, 80 * 25);  // every cell sent again
 }
 
+// A click's release still queued when the child takes the terminal, cut in two by the last
+// read, its rest on its way or there already: the child gets none of it, and the key typed
+// after it waits for the menu.
+TEST_F(HandOverTest, QueuedMouseReportsReachNoChild) {
+  for (bool rest_later : {false, true}) {
+    Restart(true);
+    Keys("\x1b[<0;5");
+    EXPECT_FALSE(KeyWaiting());
+    if (rest_later) Pause();
+    Keys("6;8m\x1b[<35;57;8Mq");
+    SuspendScreen();
+    EXPECT_FALSE(backend.InputLeft()) << "rest later " << rest_later;
+    ResumeScreen();
+    EXPECT_EQ(ReadKeyDirect(), 'q') << "rest later " << rest_later;
+  }
+}
+
 }  // namespace
