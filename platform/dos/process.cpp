@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/process_tree.h"
@@ -52,6 +54,29 @@ class IgnoreInterrupts {
  private:
   struct sigaction old_int_ {};
   struct sigaction old_quit_ {};
+};
+
+// A child that draws nothing runs behind the screen, which stays in program mode: only the
+// interrupt keys are given back, so that Ctrl-C still ends a program that hangs. The stop key
+// stays a plain key, since the terminal is not the shell's to stop into.
+class InterruptKeys {
+ public:
+  InterruptKeys() {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios keys = saved_;
+    keys.c_lflag |= ISIG;
+    keys.c_cc[VSUSP] = _POSIX_VDISABLE;
+    set_ = tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
+  }
+  ~InterruptKeys() {
+    if (set_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  InterruptKeys(const InterruptKeys&) = delete;
+  InterruptKeys& operator=(const InterruptKeys&) = delete;
+
+ private:
+  termios saved_{};
+  bool set_ = false;
 };
 
 uint64_t NowMs() {
@@ -258,13 +283,21 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (output_to_nul) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // Output to the null device: the program draws nothing on the screen, so what it writes
+  // to its error output goes there too, and the screen is not handed over.
+  const bool hand_over = !output_to_nul;
+  if (output_to_nul) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
 
-  if (screen_.suspend) screen_.suspend();
+  if (hand_over && screen_.suspend) screen_.suspend();
   int result = -1;
   int ending = 0;
   {
     IgnoreInterrupts guard;
+    std::optional<InterruptKeys> keys;
+    if (!hand_over) keys.emplace();
     pid_t pid = 0;
     const bool bare = argv[0].find('/') == std::string::npos;
     const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
@@ -279,7 +312,7 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
     RestoreTerminal();
     exit(1);
   }
-  if (screen_.resume)
+  if (hand_over && screen_.resume)
     screen_.resume(result > 0 && !failed_name.empty() ? FailureNotice(failed_name, result)
                                                       : std::string());
 

@@ -17,7 +17,8 @@ class RunnerTest : public ShellTest {
     const std::string rec = "#!/bin/sh\n: > '" + out_ + "'\nfor a in \"$@\"; do printf '%s\\0' " +
                             "\"$a\" >> '" + out_ + "'; done\nfd1=other\n" +
                             "[ /proc/$$/fd/1 -ef /dev/null ] && fd1=/dev/null\necho $fd1 > '" +
-                            out_ + ".fd1'\nexit 3\n";
+                            out_ + ".fd1'\nfd2=other\n[ /proc/$$/fd/2 -ef /dev/null ] && " +
+                            "fd2=/dev/null\necho $fd2 > '" + out_ + ".fd2'\nexit 3\n";
     MakeProgram("rec.bat", rec);
     MakeProgram("rec2", rec);
     runner_real_.SetScreen({.suspend = [this] { ++suspends_; },
@@ -38,8 +39,9 @@ class RunnerTest : public ShellTest {
     return args;
   }
 
-  std::string StdoutOfChild() {
-    std::ifstream in(out_ + ".fd1");
+  // Where the child's output (fd 1) or error output (fd 2) went: "/dev/null" or "other".
+  std::string OutputOfChild(int fd = 1) {
+    std::ifstream in(out_ + ".fd" + std::to_string(fd));
     std::string line;
     std::getline(in, line);
     return line;
@@ -61,7 +63,7 @@ TEST_F(RunnerTest, EveryPieceReachesTheChildAsOneArgument) {
     const int status = runner_real_.Run(dos::MakeCommand(program, {kNasty, "@Send.lst"}));
     EXPECT_EQ(status, 3) << program;
     EXPECT_EQ(Recorded(), (std::vector<std::string>{kNasty, "@Send.lst"})) << program;
-    EXPECT_NE(StdoutOfChild(), "/dev/null") << program;
+    EXPECT_NE(OutputOfChild(), "/dev/null") << program;
   }
   EXPECT_FALSE(std::filesystem::exists(root_ / "pwned"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "out.txt"));
@@ -103,12 +105,26 @@ TEST_F(RunnerTest, HostProgramGetsHostPaths) {
   }
 }
 
+// A program whose output goes to the null device draws nothing: its error output goes
+// there too, and the screen is not handed over for it.
 TEST_F(RunnerTest, OutputToTheNullDevice) {
-  dos::Command command = dos::MakeCommand("REC.BAT", {"e"});
-  command.output_to_nul = true;
-  EXPECT_EQ(dos::Tail(command), "/C REC.BAT e >NUL");
-  runner_real_.Run(command);
-  EXPECT_EQ(StdoutOfChild(), "/dev/null");
+  struct TestCase {
+    bool output_to_nul;
+    std::string out, err;
+    int hand_overs;
+  };
+  const TestCase cases[] = {{true, "/dev/null", "/dev/null", 0}, {false, "other", "other", 1}};
+  for (const TestCase& c : cases) {
+    suspends_ = resumes_ = 0;
+    dos::Command command = dos::MakeCommand("REC.BAT", {"e"});
+    command.output_to_nul = c.output_to_nul;
+    EXPECT_EQ(dos::Tail(command), c.output_to_nul ? "/C REC.BAT e >NUL" : "/C REC.BAT e");
+    EXPECT_EQ(runner_real_.Run(command), 3);
+    EXPECT_EQ(OutputOfChild(1), c.out) << c.output_to_nul;
+    EXPECT_EQ(OutputOfChild(2), c.err) << c.output_to_nul;
+    EXPECT_EQ(suspends_, c.hand_overs) << c.output_to_nul;
+    EXPECT_EQ(resumes_, c.hand_overs) << c.output_to_nul;
+  }
 }
 
 // A batch file is a /bin/sh script whether or not it starts with "#!" or may be executed.
