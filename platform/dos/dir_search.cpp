@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -305,21 +306,18 @@ struct FolderRead {
 int ReadMatches(const Resolved& where, std::string_view mask, uint8_t attrs, SearchList* out,
                 FolderRead* read) {
   const bool at_root = where.parts.empty();
-  const int fd = open(where.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return MapErrno(errno, kPathNotFound);
+  DIR* d = opendir(where.host.c_str());
+  if (!d) return MapErrno(errno, kPathNotFound);
+  const int fd = dirfd(d);
   struct stat dir_st;
   if (fstat(fd, &dir_st) != 0) {
-    close(fd);
+    closedir(d);
     return kPathNotFound;
-  }
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return MapErrno(errno, kPathNotFound);
   }
   // A search for the volume label alone finds nothing: there is none.
   const bool label_only = attrs == kVolumeLabel;
-  const WriteCheck write_check(fd, dir_st.st_dev);
+  // Made at the first entry that needs it: a search that matches nothing asks no more.
+  std::optional<WriteCheck> write_check;
 
   // The folder's size hints at its number of entries (about 16 bytes or more each), so the
   // lists are not grown by doubling while it is read.
@@ -347,7 +345,8 @@ int ReadMatches(const Resolved& where, std::string_view mask, uint8_t attrs, Sea
     bool listed =
         (dot || name[0] != '.' || (attrs & kHidden)) && fstatat(fd, e->d_name, &st, 0) == 0;
     if (listed && !dot) {
-      attr = Attributes(name, st, write_check.Writable(st));
+      if (!write_check) write_check.emplace(fd, dir_st.st_dev);
+      attr = Attributes(name, st, write_check->Writable(st));
       listed = !(attr & (kHidden | kSystem | kDirectory) & ~attrs);
     }
     if (!listed) {

@@ -83,6 +83,9 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
 // FindIgnoringCase finds it. A kept table of the folder that is still valid
 // answers without a look at the name itself.
 bool FindAsciiName(const std::string& dir, std::string_view name, std::string* found);
+// The same with the folder's stat at hand.
+bool FindAsciiName(const std::string& dir, const struct stat& st, std::string_view name,
+                   std::string* found);
 // FindAsciiName for each of `names` (ASCII, none empty or ending in "."), from one reading of
 // host folder `dir` (`st` its stat): (*found)[i] is the entry found for names[i], "" where
 // there is none. False when the folder cannot be read.

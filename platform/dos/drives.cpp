@@ -77,9 +77,11 @@ char DriveHolding(const std::vector<std::string>& parts, size_t* depth) {
 // Finds `name` among the entries of `dir`: the name spelled exactly so (as given, or with its
 // code page 437 characters in UTF-8) first, else the entry whose DOS form equals it without
 // regard to case.
-bool MatchEntry(const std::string& dir, const std::string& name, std::string* found) {
+// `dir_st` is the folder's stat when the caller has it at hand, else null.
+bool MatchEntry(const std::string& dir, const struct stat* dir_st, const std::string& name,
+                std::string* found) {
   if (std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; }))
-    return FindAsciiName(dir, name, found);
+    return dir_st ? FindAsciiName(dir, *dir_st, name, found) : FindAsciiName(dir, name, found);
   struct stat st;
   if (fstatat(AT_FDCWD, JoinHost(dir, {name}).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *found = name;
@@ -92,11 +94,6 @@ bool MatchEntry(const std::string& dir, const std::string& name, std::string* fo
     return true;
   }
   return FindIgnoringCase(dir, name, found);
-}
-
-bool IsDirectory(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -155,6 +152,9 @@ namespace {
 
 // Walks the DOS path text `rest` on from the folder `host` of `out`, as Resolve does.
 int Walk(const Drive& drive, std::string_view rest, std::string host, Resolved* out) {
+  // The stat of `host` once a step has taken it, so the next step need not take it again.
+  struct stat host_st;
+  bool host_known = false;
   size_t i = 0;
   while (i < rest.size()) {
     size_t j = i;
@@ -167,20 +167,25 @@ int Walk(const Drive& drive, std::string_view rest, std::string host, Resolved* 
       // ".." never climbs above the drive's root.
       if (!out->parts.empty()) out->parts.pop_back();
       host = JoinHost(drive.root, out->parts);
+      host_known = false;
       continue;
     }
     // A trailing dot means no extension: NANO. is nano.
     if (part.find_first_not_of('.') == std::string::npos) return kPathNotFound;
     while (part.back() == '.') part.pop_back();
     std::string found;
-    if (MatchEntry(host, part, &found)) {
+    if (MatchEntry(host, host_known ? &host_st : nullptr, part, &found)) {
       part = found;
     } else if (!last) {
       return kPathNotFound;
     }
     out->parts.push_back(part);
     host = JoinHost(host, {part});
-    if (!last && !IsDirectory(host)) return kPathNotFound;
+    host_known = false;
+    if (!last) {
+      if (stat(host.c_str(), &host_st) != 0 || !S_ISDIR(host_st.st_mode)) return kPathNotFound;
+      host_known = true;
+    }
   }
   out->host = host;
   return kOk;

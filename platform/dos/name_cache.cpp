@@ -174,6 +174,11 @@ bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string
 bool FindAsciiName(const std::string& dir, std::string_view name, std::string* found) {
   struct stat st;
   if (stat(dir.c_str(), &st) != 0) return false;
+  return FindAsciiName(dir, st, name, found);
+}
+
+bool FindAsciiName(const std::string& dir, const struct stat& st, std::string_view name,
+                   std::string* found) {
   if (auto it = KeptTable(st); it != tables.end() && it->settled) {
     tables.splice(tables.begin(), tables, it);
     // The folder as last read and unchanged since: the name spelled so is one of its entries,
@@ -207,7 +212,7 @@ bool FindAsciiNames(const std::string& dir, const struct stat& st,
     found->clear();
     for (const std::string& name : names) {
       std::string entry;
-      found->push_back(FindAsciiName(dir, name, &entry) ? entry : "");
+      found->push_back(FindAsciiName(dir, st, name, &entry) ? entry : "");
     }
     return true;
   }
