@@ -27,7 +27,7 @@ const ArchiveRow* FindArchiveRow(const std::string& ext) {
   return nullptr;
 }
 
-void ExtractDescriptions(const ArchiveRow& row) {
+void ExtractDescriptions(const ArchiveRow& row, const std::string& found) {
   dos::Command command;
   command.program = row.extractor;
   command.output_to_nul = true;
@@ -37,13 +37,14 @@ void ExtractDescriptions(const ArchiveRow& row) {
     case ArchiveRow::kToWorkDir:
       // "/C PKUNZIP.EXE <entry> File_ID.DIZ DESC.SDI <work dir> >NUL"
       command.args = {{pass.EntryPath}, {"File_ID.DIZ"}, {"DESC.SDI"}, {pass.WorkDir}};
+      command.found = found;  // run from where it was looked for
       dos::GetRunner().Run(command);
       return;
     case ArchiveRow::kInWorkDir:
       // "/C ARJ.EXE e <entry> FILE_ID.DIZ  DESC.SDI >NUL", two blanks between the names.
       command.args = {{"e"}, {pass.EntryPath}, {"FILE_ID.DIZ"}, {"DESC.SDI", "  "}};
       // Unpacked anywhere else, the files could land on the user's own; so no work
-      // directory, no run.
+      // directory, no run. Run from there, the program is looked for there first.
       if (dos::ChangeDir(pass.WorkDir) != dos::kOk) return;
       dos::GetRunner().Run(command);
       dos::ChangeDir(StartDir);

@@ -35,10 +35,12 @@ void MakeWorkDir() {
 std::string EmptyWorkDir() {
   for (const std::string& name : {kExtractedDiz, kExtractedSdi}) {
     const std::string path = InWorkDir(name);
-    for (int i = 0; i < kMostVariants && dos::Exists(path); ++i) {
+    bool there = dos::Exists(path);
+    for (int i = 0; i < kMostVariants && there; ++i) {
       if (dos::Erase(path) != dos::kOk) return path;
+      there = dos::Exists(path);
     }
-    if (dos::Exists(path)) return path;
+    if (there) return path;
   }
   return "";
 }
@@ -120,9 +122,9 @@ void DescribeEntry(dos::TextFile& list) {
   }
   if (pass.Entry.size() < 2 || pass.EntryExt == "DOZ") return;
   const ArchiveRow* row = FindArchiveRow(pass.EntryExt);
-  const bool looked_into =
-      row && !dos::FindProgram(row->extractor).empty() && dos::Exists(pass.EntryPath);
-  if (looked_into) ExtractDescriptions(*row);
+  const std::string extractor = row ? dos::FindProgram(row->extractor) : std::string();
+  const bool looked_into = !extractor.empty() && dos::Exists(pass.EntryPath);
+  if (looked_into) ExtractDescriptions(*row, extractor);
   if (pass.DescKind == 1) {
     if (looked_into) DescribeWithDiz();
   } else {

@@ -33,8 +33,9 @@ struct ArchiveRow {
 };
 // The row for `ext`, or null.
 const ArchiveRow* FindArchiveRow(const std::string& ext);
-// Runs the row's extractor on EntryPath; its result is not looked at.
-void ExtractDescriptions(const ArchiveRow& row);
+// Runs the row's extractor on EntryPath; its result is not looked at. `found` is the
+// extractor as the program search from the start directory found it.
+void ExtractDescriptions(const ArchiveRow& row, const std::string& found);
 
 // ID.BAT puts `file` into Entry's archive; then the file is erased. When ID.BAT is missing or
 // fails, the file is kept in the work directory under a name of its own, and the user is

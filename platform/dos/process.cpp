@@ -225,7 +225,7 @@ int SystemRunner::Run(const Command& command) {
                  command.show_failure ? command.program : std::string());
   }
   // Built-in interpreter: find the program, hand each piece over as one argument.
-  const std::string found = FindProgram(command.program);
+  const std::string found = command.found.empty() ? FindProgram(command.program) : command.found;
   if (found.empty()) {
     if (screen_.say) screen_.say("Bad command or file name");
     // Where the command's failures must stay readable, the message stays until a key.

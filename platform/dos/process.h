@@ -19,7 +19,10 @@ struct Arg {
 struct Command {
   std::string lead = "/C ";  // " /C " for the configurator
   std::string program;       // "HSLINK.EXE", or a DOS path as found
-  std::vector<Arg> args;     // each one argument to the child, never parsed
+  // The program as a search from the current directory just found it, so the run need not
+  // search again; empty: the run searches.
+  std::string found;
+  std::vector<Arg> args;  // each one argument to the child, never parsed
   bool output_to_nul = false;
   bool cut_at_255 = false;  // the parameter string is cut to 255 characters
   // A child whose failure the user must read: when it ends with a non-zero status, a line

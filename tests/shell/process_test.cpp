@@ -172,6 +172,16 @@ TEST_F(RunnerTest, AFailureIsNoticedWhereTheCommandAsksForIt) {
             std::vector<std::string>{"ZORPIK.EXE" + rest + "3. Press any key to continue..."});
 }
 
+// The caller's own search stands: the program it found runs under the name the tail shows.
+TEST_F(RunnerTest, ProgramFoundBeforeIsNotSearchedAgain) {
+  dos::Command command = dos::MakeCommand("NOSUCH.EXE", {"x"});
+  command.found = "C:\\REC.BAT";
+  EXPECT_EQ(runner_real_.Run(command), 3);
+  EXPECT_EQ(Recorded(), std::vector<std::string>{"x"});
+  EXPECT_EQ(dos::Tail(command), "/C NOSUCH.EXE x");
+  EXPECT_TRUE(said_.empty());
+}
+
 TEST_F(RunnerTest, ProgramNotFound) {
   EXPECT_EQ(runner_real_.Run(dos::MakeCommand("NOSUCH.EXE", {"x"})), -1);
   EXPECT_EQ(said_, std::vector<std::string>{"Bad command or file name"});
