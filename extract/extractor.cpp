@@ -1,6 +1,6 @@
 #include "extract/extractor.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include "extract/arc_reader.h"
 #include "extract/arj_reader.h"
@@ -20,13 +20,28 @@ bool LooksLikeZoo(const std::string& head) {
   return head.size() >= kZooTagAt + 4 && head.compare(kZooTagAt, 4, kZooTag) == 0;
 }
 
+// The first bytes of the file at `path`; fewer when it is shorter or cannot be read. C stdio
+// rather than a stream: the first stream of a run builds the whole locale, which an archive
+// without descriptions otherwise never needs.
+std::string Head(const std::string& path) {
+  std::string head(kHeadBytes, '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  const size_t got = in ? std::fread(head.data(), 1, head.size(), in) : 0;
+  if (in) std::fclose(in);
+  head.resize(got);
+  return head;
+}
+
 }  // namespace
 
+bool Readable(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in) std::fclose(in);
+  return in != nullptr;
+}
+
 Extractor::Extractor(Job job) : job_(std::move(job)) {
-  std::ifstream in(job_.archive, std::ios::binary);
-  head_.resize(kHeadBytes);
-  in.read(head_.data(), std::streamsize(kHeadBytes));
-  head_.resize(size_t(in.gcount()));
+  head_ = Head(job_.archive);
   if (LooksLikeArj(head_)) {
     Add(std::make_unique<ArjReader>(job_));
   } else if (LooksLikeArc(head_)) {

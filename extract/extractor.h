@@ -10,6 +10,9 @@
 
 namespace extract {
 
+// Whether the file at host path `path` opens for reading.
+bool Readable(const std::string& path);
+
 class Extractor {
  public:
   explicit Extractor(Job job);

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
   std::string host;
   std::error_code fs_error;
   if (dos::ResolvePath(archive, &host) != dos::kOk || !fs::is_regular_file(host, fs_error) ||
-      !std::ifstream(host).good()) {
+      !extract::Readable(host)) {
     Say(stderr, program, "cannot read the archive " + extract::EscapedText(archive));
     return kUnreadable;
   }
