@@ -15,7 +15,7 @@ move=$'\e[<35;56;8M'
 moves() { local i out=""; for ((i = 0; i < $1; i++)); do out+="$move"; done; printf '%s' "$out"; }
 kill -STOP "$pid"
 tmx send-keys -t zv -l "$(moves 300)"$'\e[<0;56;8M'"$(moves 200)"$'\e[<0;56;8m'
-sleep 0.2
+sleep 0.5  # time for tmux to write it all; zorvan reads none of it meanwhile
 kill -CONT "$pid"
 e2e_wait_text "Type EXIT to return to Zorvan"
 e2e_text 'echo "clean-$((20+1))"'
