@@ -52,13 +52,98 @@ bool SameTime(const timespec& a, const timespec& b) {
 constexpr size_t kFolders = 64;
 std::list<FolderTable> tables;  // most recently used first
 
-// Folders FindAsciiNames read without keeping a table, as they were then.
+// Folders read once without keeping a table, as they were then.
 struct Scanned {
   dev_t dev;
   ino_t ino;
   timespec mtime, ctime;
 };
 std::list<Scanned> scanned;  // most recent first
+
+// What such a reading found for the name it was read for: the entry, "" for none.
+struct Answer {
+  Scanned folder;
+  std::string name, found;
+};
+constexpr size_t kAnswers = 16;
+std::list<Answer> answers;  // most recent first
+
+bool SameFolder(const Scanned& s, const struct stat& st) {
+  return s.dev == st.st_dev && s.ino == st.st_ino && SameTime(s.mtime, st.st_mtim) &&
+         SameTime(s.ctime, st.st_ctim);
+}
+
+bool ScannedBefore(const struct stat& st) {
+  return std::any_of(scanned.begin(), scanned.end(),
+                     [&](const Scanned& s) { return SameFolder(s, st); });
+}
+
+void RememberScan(const struct stat& st) {
+  scanned.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
+  if (scanned.size() > kFolders) scanned.pop_back();
+}
+
+// Folders looked into once by trying a name's spellings, as they were then.
+std::list<Scanned> probed;  // most recent first
+
+// Whether trying every spelling of `name` costs less than reading the folder `st` describes:
+// a folder of more than one block holds about one entry per 32 bytes, and one try costs
+// about what reading two or three entries does.
+bool FewerTriesThanEntries(const struct stat& st, std::string_view name) {
+  constexpr off_t kBlock = 4096;
+  constexpr off_t kBytesPerTry = 80;
+  if (st.st_size <= kBlock) return false;
+  const size_t letters = size_t(std::count_if(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }));
+  return letters < 16 && (off_t(1) << letters) <= st.st_size / kBytesPerTry;
+}
+
+// The entry of folder `dir` that a reading of it would find for the ASCII `name`, found by
+// trying each spelling of its letters instead: the first in byte order that is there ("" for
+// none). The name as spelled was tried already.
+std::string TrySpellings(const std::string& dir, std::string_view name) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z')) at.push_back(i);
+  std::string best, spelling(name);
+  struct stat entry;
+  for (uint32_t mask = 0; mask < (uint32_t(1) << at.size()); ++mask) {
+    for (size_t b = 0; b < at.size(); ++b) {
+      const char c = name[at[b]];
+      const char upper = c >= 'a' ? char(c - 'a' + 'A') : c;
+      spelling[at[b]] = (mask >> b) & 1 ? char(upper - 'A' + 'a') : upper;
+    }
+    if (spelling == name || (!best.empty() && spelling >= best)) continue;
+    if (fstatat(AT_FDCWD, JoinHost(dir, {spelling}).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+      best = spelling;
+  }
+  return best;
+}
+
+// Reads the open folder `d` once for the ASCII `names`: (*found)[i] is the entry for names[i]
+// (the one spelled exactly so, else the first in byte order), "" where there is none.
+void ScanFor(DIR* d, const std::vector<std::string>& names, std::vector<std::string>* found) {
+  found->assign(names.size(), "");
+  std::vector<bool> exact(names.size(), false);
+  // Only an ASCII entry of the same length can match an ASCII name: every other DOS form has
+  // a byte above 127. Most entries are passed over by their length alone.
+  size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  std::vector<bool> wanted(longest + 1, false);
+  for (const std::string& name : names) wanted[name.size()] = true;
+  while (dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry.size() > longest || !wanted[entry.size()]) continue;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (entry.size() != names[i].size() || exact[i] || !SameIgnoringCase(entry, names[i]))
+        continue;
+      std::string& best = (*found)[i];
+      exact[i] = entry == names[i];
+      if (exact[i] || best.empty() || entry < best) best = std::string(entry);
+    }
+  }
+}
 
 bool Load(const std::string& dir, const struct stat& st, FolderTable* t) {
   DIR* d = opendir(dir.c_str());
@@ -197,6 +282,40 @@ bool FindAsciiName(const std::string& dir, const struct stat& st, std::string_vi
     *found = std::string(name);
     return true;
   }
+  if (KeptTable(st) == tables.end()) {
+    // A folder is read for one name without a table the first time: a table pays off only
+    // when more names are looked for there, and a short-lived program looks for one.
+    const auto answer = std::find_if(answers.begin(), answers.end(), [&](const Answer& a) {
+      return a.name == name && SameFolder(a.folder, st);
+    });
+    if (answer != answers.end()) {
+      *found = answer->found;
+      return !found->empty();
+    }
+    const auto probe = std::find_if(probed.begin(), probed.end(),
+                                    [&](const Scanned& p) { return SameFolder(p, st); });
+    if (probe == probed.end() && FewerTriesThanEntries(st, name)) {
+      // A large folder looked into for the first time: its name's spellings are tried.
+      probed.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
+      if (probed.size() > kFolders) probed.pop_back();
+      answers.push_front({probed.front(), std::string(name), TrySpellings(dir, name)});
+      if (answers.size() > kAnswers) answers.pop_back();
+      *found = answers.front().found;
+      return !found->empty();
+    }
+    if (!ScannedBefore(st)) {
+      if (DIR* d = opendir(dir.c_str())) {
+        std::vector<std::string> one;
+        ScanFor(d, {std::string(name)}, &one);
+        closedir(d);
+        RememberScan(st);
+        answers.push_front({scanned.front(), std::string(name), one[0]});
+        if (answers.size() > kAnswers) answers.pop_back();
+        *found = one[0];
+        return !found->empty();
+      }
+    }
+  }
   return FindIgnoringCase(TableOf(dir, st), name, found);
 }
 
@@ -204,11 +323,7 @@ bool FindAsciiNames(const std::string& dir, const struct stat& st,
                     const std::vector<std::string>& names, std::vector<std::string>* found) {
   // A folder read for names once is answered from a kept table from its second reading on, so
   // searches that come again (one for each archive described) read it no more.
-  auto seen = std::find_if(scanned.begin(), scanned.end(), [&](const Scanned& s) {
-    return s.dev == st.st_dev && s.ino == st.st_ino && SameTime(s.mtime, st.st_mtim) &&
-           SameTime(s.ctime, st.st_ctim);
-  });
-  if (seen != scanned.end() || KeptTable(st) != tables.end()) {
+  if (ScannedBefore(st) || KeptTable(st) != tables.end()) {
     found->clear();
     for (const std::string& name : names) {
       std::string entry;
@@ -218,28 +333,8 @@ bool FindAsciiNames(const std::string& dir, const struct stat& st,
   }
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
-  scanned.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
-  if (scanned.size() > kFolders) scanned.pop_back();
-  found->assign(names.size(), "");
-  std::vector<bool> exact(names.size(), false);
-  // Only an ASCII entry of the same length can match an ASCII name: every other DOS form has
-  // a byte above 127. Most entries are passed over by their length alone.
-  size_t longest = 0;
-  for (const std::string& name : names) longest = std::max(longest, name.size());
-  std::vector<bool> wanted(longest + 1, false);
-  for (const std::string& name : names) wanted[name.size()] = true;
-  while (dirent* e = readdir(d)) {
-    const std::string_view entry = e->d_name;
-    if (entry.size() > longest || !wanted[entry.size()]) continue;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (entry.size() != names[i].size() || exact[i] || !SameIgnoringCase(entry, names[i]))
-        continue;
-      // The name spelled exactly so wins; otherwise the first in byte order.
-      std::string& best = (*found)[i];
-      exact[i] = entry == names[i];
-      if (exact[i] || best.empty() || entry < best) best = std::string(entry);
-    }
-  }
+  RememberScan(st);
+  ScanFor(d, names, found);
   closedir(d);
   return true;
 }
