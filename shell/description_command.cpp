@@ -108,6 +108,20 @@ bool UsersDescriptionThere() {
   return true;
 }
 
+// The program search for an extractor, from the start directory: the PATH is searched once a
+// run for each, while the program found is still there.
+std::string FindExtractor(const std::string& name) {
+  for (const auto& [known, found] : pass.FoundExtractors) {
+    uint8_t attr = 0;
+    if (known == name && dos::GetFileAttr(found, &attr) == dos::kOk && !(attr & dos::kDirectory))
+      return found;
+  }
+  std::erase_if(pass.FoundExtractors, [&](const auto& known) { return known.first == name; });
+  std::string found = dos::FindProgram(name);
+  if (!found.empty()) pass.FoundExtractors.emplace_back(name, found);
+  return found;
+}
+
 }  // namespace
 
 void DescribeEntry(dos::TextFile& list) {
@@ -122,7 +136,7 @@ void DescribeEntry(dos::TextFile& list) {
   }
   if (pass.Entry.size() < 2 || pass.EntryExt == "DOZ") return;
   const ArchiveRow* row = FindArchiveRow(pass.EntryExt);
-  const std::string extractor = row ? dos::FindProgram(row->extractor) : std::string();
+  const std::string extractor = row ? FindExtractor(row->extractor) : std::string();
   const bool looked_into = !extractor.empty() && dos::Exists(pass.EntryPath);
   if (looked_into) ExtractDescriptions(*row, extractor);
   if (pass.DescKind == 1) {
@@ -136,6 +150,7 @@ void DescriptionCommand(int kind) {
   HandOverScreen();
   if (MousePresent()) MouseHide();
   pass.DescKind = kind;
+  pass.FoundExtractors.clear();
   pass.DescFileName = kind == 1 ? "FILE_ID.DIZ" : "DESC.SDI";
   pass.WorkDir = StartDir + (StartDir.size() > 3 ? "\\" : "") + "ZORVCOMP";
   dos::TextFile list;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/dos.h"
 
@@ -15,6 +17,9 @@ struct DescriptionPass {
   std::string Entry;         // the send-list line being handled
   std::string EntryExt;      // its extension, letter case as stored
   std::string EntryPath;     // Entry as a full path: what the extractor and ID.BAT are handed
+  // The extractors the program search found in this run, by name; each is looked for again
+  // only when the file found has gone.
+  std::vector<std::pair<std::string, std::string>> FoundExtractors;
 };
 extern DescriptionPass pass;
 

@@ -217,6 +217,22 @@ TEST_F(DescriptionTest, EntriesPassedOverOrAskedAbout) {
   }
 }
 
+// The PATH is searched once a run for an extractor, but one that has gone since is looked for
+// again: an entry after it is passed over as when none was found.
+TEST_F(DescriptionTest, ExtractorGoneDuringThePassIsNotRun) {
+  MakeFile("UP/A.ZIP", "PK");
+  MakeFile("UP/B.ZIP", "PK");
+  MakeFile("UP/C.ZIP", "PK");
+  runner_.on_run = [this](const dos::Command& c) {
+    if (c.args[0].text == "C:\\UP\\B.ZIP") std::filesystem::remove(Host("bin/PKUNZIP.EXE"));
+    return PlayArchiver(c);
+  };
+  Run(kFileIdKind, "C:\\UP\\A.ZIP\r\nC:\\UP\\B.ZIP\r\nC:\\UP\\C.ZIP\r\n",
+      {{13, " Add FILE_ID.DIZ to C:\\UP\\A.ZIP? ", "n"},
+       {13, " Add FILE_ID.DIZ to C:\\UP\\B.ZIP? ", "n"}});
+  EXPECT_EQ(runner_.tails.size(), 2u);
+}
+
 TEST_F(DescriptionTest, KindZeroAsksAboutEveryOtherEntry) {
   MakeFile("UP/GAME.ZIP", "PK");
   // Three entries: a new DESC.SDI for the first; the second is missing (its message twice);
