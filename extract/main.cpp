@@ -19,6 +19,7 @@
 #include "extract/extractor.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_tool.h"
+#include "platform/dos/resolved_paths.h"
 
 namespace {
 
@@ -80,10 +81,16 @@ std::chrono::steady_clock::time_point Deadline() {
   return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
 }
 
+// The host path of a DOS path given on the command line, as the shell that started us
+// resolved it when it did, else resolved here; false when it cannot be.
+bool HostPath(const std::string& dos_path, std::string* host) {
+  return dos::ResolvedByParent(dos_path, host) || dos::ResolvePath(dos_path, host) == dos::kOk;
+}
+
 std::string HostFolder(const std::string& dos_path) {
   std::string host;
   std::error_code error;
-  if (dos::ResolvePath(dos_path, &host) != dos::kOk || !fs::is_directory(host, error)) return "";
+  if (!HostPath(dos_path, &host) || !fs::is_directory(host, error)) return "";
   return host;
 }
 
@@ -196,7 +203,7 @@ int main(int argc, char** argv) {
 
   std::string host;
   std::error_code fs_error;
-  if (dos::ResolvePath(archive, &host) != dos::kOk || !fs::is_regular_file(host, fs_error) ||
+  if (!HostPath(archive, &host) || !fs::is_regular_file(host, fs_error) ||
       !extract::Readable(host)) {
     Say(stderr, program, "cannot read the archive " + extract::EscapedText(archive));
     return kUnreadable;

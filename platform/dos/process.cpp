@@ -20,6 +20,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/process_tree.h"
+#include "platform/dos/resolved_paths.h"
 #include "platform/dos/signals.h"
 
 extern char** environ;
@@ -222,7 +223,7 @@ int SystemRunner::Run(const Command& command) {
     const std::string host = HostProgram(comspec);
     if (host.empty()) return -1;
     return Spawn({host, RenderTail(command, false)}, false, true,
-                 command.show_failure ? command.program : std::string());
+                 command.show_failure ? command.program : std::string(), command.resolved);
   }
   // Built-in interpreter: find the program, hand each piece over as one argument.
   const std::string found = command.found.empty() ? FindProgram(command.program) : command.found;
@@ -244,7 +245,7 @@ int SystemRunner::Run(const Command& command) {
   for (const Arg& arg : command.args)
     argv.push_back(host_program ? HostArgument(arg.text) : arg.text);
   return Spawn(argv, command.output_to_nul, true,
-               command.show_failure ? command.program : std::string());
+               command.show_failure ? command.program : std::string(), command.resolved);
 }
 
 int SystemRunner::RunInteractiveShell() {
@@ -262,10 +263,18 @@ int SystemRunner::RunInteractiveShell() {
 }
 
 int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul, bool whole_tree,
-                        const std::string& failed_name) {
+                        const std::string& failed_name, const ResolvedPaths& resolved) {
   std::vector<char*> cargv;
   for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
+  // The environment as it is, but for the paths resolved: those of this command or none.
+  const std::string prefix = std::string(kResolvedPathsVar) + "=";
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) envp.push_back(*e);
+  std::string resolved_entry = prefix + EncodeResolvedPaths(resolved);
+  if (resolved_entry.size() > prefix.size()) envp.push_back(resolved_entry.data());
+  envp.push_back(nullptr);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -300,8 +309,8 @@ int SystemRunner::Spawn(const std::vector<std::string>& argv, bool output_to_nul
     if (!hand_over) keys.emplace();
     pid_t pid = 0;
     const bool bare = argv[0].find('/') == std::string::npos;
-    const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), environ)
-                        : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
+    const int rc = bare ? posix_spawnp(&pid, cargv[0], &actions, &attr, cargv.data(), envp.data())
+                        : posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), envp.data());
     ProcessTree tree;
     if (rc == 0) result = WaitForChild(pid, whole_tree ? &tree : nullptr, &ending);
   }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -23,6 +24,9 @@ struct Command {
   // search again; empty: the run searches.
   std::string found;
   std::vector<Arg> args;  // each one argument to the child, never parsed
+  // DOS paths among the arguments and the host paths the caller resolved them to, handed to
+  // the child in ZORVAN_RESOLVED (see resolved_paths.h); no child gets any other.
+  std::vector<std::pair<std::string, std::string>> resolved;
   bool output_to_nul = false;
   bool cut_at_255 = false;  // the parameter string is cut to 255 characters
   // A child whose failure the user must read: when it ends with a non-zero status, a line
@@ -71,8 +75,10 @@ class SystemRunner : public ProcessRunner {
  private:
   // `whole_tree`: an ending signal reaches every process the child started.
   // `failed_name`: the program named in the notice when the child fails; empty: no notice.
+  // `resolved`: the pairs the child gets in ZORVAN_RESOLVED.
   int Spawn(const std::vector<std::string>& argv, bool output_to_nul, bool whole_tree,
-            const std::string& failed_name = {});
+            const std::string& failed_name = {},
+            const std::vector<std::pair<std::string, std::string>>& resolved = {});
   ChildScreen screen_;
 };
 

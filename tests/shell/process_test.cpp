@@ -14,11 +14,12 @@ class RunnerTest : public ShellTest {
     ShellTest::SetUp();
     out_ = (root_ / "argv.out").string();
     // Records its arguments (NUL-separated) and where its output goes, ends with 3.
-    const std::string rec = "#!/bin/sh\n: > '" + out_ + "'\nfor a in \"$@\"; do printf '%s\\0' " +
-                            "\"$a\" >> '" + out_ + "'; done\nfd1=other\n" +
-                            "[ /proc/$$/fd/1 -ef /dev/null ] && fd1=/dev/null\necho $fd1 > '" +
-                            out_ + ".fd1'\nfd2=other\n[ /proc/$$/fd/2 -ef /dev/null ] && " +
-                            "fd2=/dev/null\necho $fd2 > '" + out_ + ".fd2'\nexit 3\n";
+    const std::string rec =
+        "#!/bin/sh\n: > '" + out_ + "'\nfor a in \"$@\"; do printf '%s\\0' " + "\"$a\" >> '" +
+        out_ + "'; done\nfd1=other\n" +
+        "[ /proc/$$/fd/1 -ef /dev/null ] && fd1=/dev/null\necho $fd1 > '" + out_ +
+        ".fd1'\nfd2=other\n[ /proc/$$/fd/2 -ef /dev/null ] && " + "fd2=/dev/null\necho $fd2 > '" +
+        out_ + ".fd2'\nprintf %s \"$ZORVAN_RESOLVED\" > '" + out_ + ".resolved'\nexit 3\n";
     MakeProgram("rec.bat", rec);
     MakeProgram("rec2", rec);
     runner_real_.SetScreen({.suspend = [this] { ++suspends_; },
@@ -180,6 +181,34 @@ TEST_F(RunnerTest, ProgramFoundBeforeIsNotSearchedAgain) {
   EXPECT_EQ(Recorded(), std::vector<std::string>{"x"});
   EXPECT_EQ(dos::Tail(command), "/C NOSUCH.EXE x");
   EXPECT_TRUE(said_.empty());
+}
+
+// A child gets the paths resolved for its own command, and none it inherits from elsewhere.
+TEST_F(RunnerTest, ResolvedPathsReachOnlyTheirCommand) {
+  setenv("ZORVAN_RESOLVED", "C:\\OLD\x1f/old\x1e", 1);
+  dos::Command plain = dos::MakeCommand("REC.BAT", {"C:\\UP\\A.ZIP"});
+  dos::Command told = plain;
+  told.resolved = {{"C:\\UP\\A.ZIP", "/c/up/a.zip"}};
+  struct TestCase {
+    const dos::Command& command;
+    std::string comspec, got;
+  };
+  const TestCase cases[] = {
+      {plain, "", ""},
+      {told, "", "C:\\UP\\A.ZIP\x1f/c/up/a.zip\x1e"},
+      {told, "C:\\REC2", "C:\\UP\\A.ZIP\x1f/c/up/a.zip\x1e"},
+  };
+  for (const TestCase& c : cases) {
+    if (c.comspec.empty()) {
+      unsetenv("COMSPEC");
+    } else {
+      setenv("COMSPEC", c.comspec.c_str(), 1);
+    }
+    EXPECT_EQ(runner_real_.Run(c.command), 3);
+    EXPECT_EQ(drives_.Read("argv.out.resolved"), c.got) << c.comspec;
+  }
+  unsetenv("COMSPEC");
+  unsetenv("ZORVAN_RESOLVED");
 }
 
 TEST_F(RunnerTest, ProgramNotFound) {
