@@ -11,14 +11,13 @@ bool LooksLikeArc(const std::string& head);
 
 class ArcReader : public Reader {
  public:
-  explicit ArcReader(Job job) : job_(std::move(job)) {}
+  using Reader::Reader;
   bool List(std::vector<Member>* members) override;
   bool Unpack(const Member& member, std::string* bytes) override;
   // Whether a member uses PAK's own methods (crushed, distilled), which arc cannot write.
   bool HasPakMethods() const { return pak_methods_; }
 
  private:
-  Job job_;
   bool pak_methods_ = false;
 };
 

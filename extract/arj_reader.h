@@ -11,12 +11,9 @@ bool LooksLikeArj(const std::string& head);
 
 class ArjReader : public Reader {
  public:
-  explicit ArjReader(Job job) : job_(std::move(job)) {}
+  using Reader::Reader;
   bool List(std::vector<Member>* members) override;
   bool Unpack(const Member& member, std::string* bytes) override;
-
- private:
-  Job job_;
 };
 
 }  // namespace extract

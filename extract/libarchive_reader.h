@@ -8,14 +8,11 @@ namespace extract {
 
 class LibarchiveReader : public Reader {
  public:
-  explicit LibarchiveReader(Job job) : job_(std::move(job)) {}
+  using Reader::Reader;
   bool List(std::vector<Member>* members) override;
   bool Unpack(const Member& member, std::string* bytes) override;
   // The archive's format in one word ("ZIP", "LZH", ...); empty when libarchive cannot read it.
   std::string FormatName();
-
- private:
-  Job job_;
 };
 
 }  // namespace extract

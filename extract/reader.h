@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace extract {
@@ -28,6 +29,7 @@ struct Job {
 
 class Reader {
  public:
+  explicit Reader(Job job) : job_(std::move(job)) {}
   virtual ~Reader() = default;
   // The archive's plain files (no folders, no links) in archive order; false when the reader
   // cannot read the archive at all.
@@ -35,6 +37,9 @@ class Reader {
   // The member's first kDescriptionCap bytes; true only when the whole member was unpacked
   // and passed its checksum.
   virtual bool Unpack(const Member& member, std::string* bytes) = 0;
+
+ protected:
+  Job job_;
 };
 
 }  // namespace extract

@@ -8,12 +8,9 @@ namespace extract {
 
 class UnarReader : public Reader {
  public:
-  explicit UnarReader(Job job) : job_(std::move(job)) {}
+  using Reader::Reader;
   bool List(std::vector<Member>* members) override;
   bool Unpack(const Member& member, std::string* bytes) override;
-
- private:
-  Job job_;
 };
 
 // One line of `lsar -l` ("  3. -----   11   0.0%  None  2024-01-02 12:34  docs/file_id.diz")
