@@ -66,10 +66,6 @@ using namespace internal;
 
 namespace {
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // "?" one character, "*" any run, letters without regard to case.
 bool Glob(std::string_view pattern, std::string_view name) {
   size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;

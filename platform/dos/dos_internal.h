@@ -62,6 +62,10 @@ std::string HostSpelling(std::string_view dos_name);
 inline char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
+// A-Z to a-z
+inline char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 uint64_t FoldedHash(std::string_view s);  // the same for names equal without regard to case
 

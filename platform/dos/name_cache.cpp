@@ -73,14 +73,21 @@ bool SameFolder(const Scanned& s, const struct stat& st) {
          SameTime(s.ctime, st.st_ctim);
 }
 
-bool ScannedBefore(const struct stat& st) {
-  return std::any_of(scanned.begin(), scanned.end(),
+// Whether `folders` holds the folder `st` describes, as it is now.
+bool Holds(const std::list<Scanned>& folders, const struct stat& st) {
+  return std::any_of(folders.begin(), folders.end(),
                      [&](const Scanned& s) { return SameFolder(s, st); });
 }
 
-void RememberScan(const struct stat& st) {
-  scanned.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
-  if (scanned.size() > kFolders) scanned.pop_back();
+// Puts the folder `st` describes first in `folders`.
+void Remember(std::list<Scanned>* folders, const struct stat& st) {
+  folders->push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
+  if (folders->size() > kFolders) folders->pop_back();
+}
+
+void RememberAnswer(const struct stat& st, std::string_view name, const std::string& found) {
+  answers.push_front({{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}, std::string(name), found});
+  if (answers.size() > kAnswers) answers.pop_back();
 }
 
 // Folders looked into once by trying a name's spellings, as they were then.
@@ -93,9 +100,8 @@ bool FewerTriesThanEntries(const struct stat& st, std::string_view name) {
   constexpr off_t kBlock = 4096;
   constexpr off_t kBytesPerTry = 80;
   if (st.st_size <= kBlock) return false;
-  const size_t letters = size_t(std::count_if(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  }));
+  const size_t letters =
+      size_t(std::count_if(name.begin(), name.end(), [](char c) { return Upper(c) != Lower(c); }));
   return letters < 16 && (off_t(1) << letters) <= st.st_size / kBytesPerTry;
 }
 
@@ -103,17 +109,14 @@ bool FewerTriesThanEntries(const struct stat& st, std::string_view name) {
 // trying each spelling of its letters instead: the first in byte order that is there ("" for
 // none). The name as spelled was tried already.
 std::string TrySpellings(const std::string& dir, std::string_view name) {
-  std::vector<size_t> at;
+  std::vector<size_t> at;  // where the letters are
   for (size_t i = 0; i < name.size(); ++i)
-    if ((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z')) at.push_back(i);
+    if (Upper(name[i]) != Lower(name[i])) at.push_back(i);
   std::string best, spelling(name);
   struct stat entry;
   for (uint32_t mask = 0; mask < (uint32_t(1) << at.size()); ++mask) {
-    for (size_t b = 0; b < at.size(); ++b) {
-      const char c = name[at[b]];
-      const char upper = c >= 'a' ? char(c - 'a' + 'A') : c;
-      spelling[at[b]] = (mask >> b) & 1 ? char(upper - 'A' + 'a') : upper;
-    }
+    for (size_t b = 0; b < at.size(); ++b)
+      spelling[at[b]] = (mask >> b) & 1 ? Lower(name[at[b]]) : Upper(name[at[b]]);
     if (spelling == name || (!best.empty() && spelling >= best)) continue;
     if (fstatat(AT_FDCWD, JoinHost(dir, {spelling}).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
       best = spelling;
@@ -292,26 +295,21 @@ bool FindAsciiName(const std::string& dir, const struct stat& st, std::string_vi
       *found = answer->found;
       return !found->empty();
     }
-    const auto probe = std::find_if(probed.begin(), probed.end(),
-                                    [&](const Scanned& p) { return SameFolder(p, st); });
-    if (probe == probed.end() && FewerTriesThanEntries(st, name)) {
+    if (!Holds(probed, st) && FewerTriesThanEntries(st, name)) {
       // A large folder looked into for the first time: its name's spellings are tried.
-      probed.push_front({st.st_dev, st.st_ino, st.st_mtim, st.st_ctim});
-      if (probed.size() > kFolders) probed.pop_back();
-      answers.push_front({probed.front(), std::string(name), TrySpellings(dir, name)});
-      if (answers.size() > kAnswers) answers.pop_back();
-      *found = answers.front().found;
+      Remember(&probed, st);
+      *found = TrySpellings(dir, name);
+      RememberAnswer(st, name, *found);
       return !found->empty();
     }
-    if (!ScannedBefore(st)) {
+    if (!Holds(scanned, st)) {
       if (DIR* d = opendir(dir.c_str())) {
         std::vector<std::string> one;
         ScanFor(d, {std::string(name)}, &one);
         closedir(d);
-        RememberScan(st);
-        answers.push_front({scanned.front(), std::string(name), one[0]});
-        if (answers.size() > kAnswers) answers.pop_back();
+        Remember(&scanned, st);
         *found = one[0];
+        RememberAnswer(st, name, *found);
         return !found->empty();
       }
     }
@@ -323,7 +321,7 @@ bool FindAsciiNames(const std::string& dir, const struct stat& st,
                     const std::vector<std::string>& names, std::vector<std::string>* found) {
   // A folder read for names once is answered from a kept table from its second reading on, so
   // searches that come again (one for each archive described) read it no more.
-  if (ScannedBefore(st) || KeptTable(st) != tables.end()) {
+  if (Holds(scanned, st) || KeptTable(st) != tables.end()) {
     found->clear();
     for (const std::string& name : names) {
       std::string entry;
@@ -333,7 +331,7 @@ bool FindAsciiNames(const std::string& dir, const struct stat& st,
   }
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
-  RememberScan(st);
+  Remember(&scanned, st);
   ScanFor(d, names, found);
   closedir(d);
   return true;
